@@ -16,17 +16,6 @@ namespace hmi::layout {
 
 namespace {
 
-// One pane: the view type it shows, of which scan, and its share of its row; with scales,
-// the view shows its left and bottom rulers and, where its kind has one, its colour scale
-// at the right (a new view shows none of them).
-struct PaneRow
-{
-    int viewType;
-    int scan;
-    int size;
-    bool scales = false;
-};
-
 // A layout of one sheet: its panes side by side (orientation 2) or stacked (1); a second
 // row of panes, when given, lies below the first.
 struct LayoutRow
@@ -144,39 +133,42 @@ void fillStandardRow(LayoutSheet& sheet, LayoutSplitNode& node, std::initializer
     }
 }
 
-HLayoutDoc standardDocumentOf(const LayoutRow& row)
+} // namespace
+
+HLayoutDoc paneLayout(const QString& name, const QString& description, int scanCount,
+                      std::initializer_list<PaneRow> firstRow, std::initializer_list<PaneRow> secondRow)
 {
     HLayoutDoc doc;
-    doc.kind = row.scanCount > 1 ? HLayoutDoc::MultiScanLayout : HLayoutDoc::SingleScanLayout;
-    doc.name = QString::fromUtf8(row.name);
-    doc.description = QString::fromUtf8(row.description);
+    doc.kind = scanCount > 1 ? HLayoutDoc::MultiScanLayout : HLayoutDoc::SingleScanLayout;
+    doc.name = name;
+    doc.description = description;
     LayoutSheet sheet;
-    if (row.secondRow.size() == 0) {
-        fillStandardRow(sheet, sheet.root, row.firstRow);
+    if (secondRow.size() == 0) {
+        fillStandardRow(sheet, sheet.root, firstRow);
     } else {
         sheet.root.orientation = 1;
         LayoutSplitChild top;
         top.size = 60;
-        fillStandardRow(sheet, top.node, row.firstRow);
+        fillStandardRow(sheet, top.node, firstRow);
         LayoutSplitChild bottom;
         bottom.size = 40;
-        fillStandardRow(sheet, bottom.node, row.secondRow);
+        fillStandardRow(sheet, bottom.node, secondRow);
         sheet.root.children = {top, bottom};
     }
     doc.windows = {{sheet}};
     LayoutEntry entry;
-    entry.scanCount = row.scanCount;
+    entry.scanCount = scanCount;
     doc.files = {entry};
     return doc;
 }
-
-} // namespace
 
 QList<StandardLayout> standardLayouts()
 {
     QList<StandardLayout> layouts;
     for (const LayoutRow& row : layoutRows)
-        layouts.append({QString::fromLatin1(row.resourcePath), standardDocumentOf(row)});
+        layouts.append({QString::fromLatin1(row.resourcePath),
+                        paneLayout(QString::fromUtf8(row.name), QString::fromUtf8(row.description), row.scanCount,
+                                   row.firstRow, row.secondRow)});
     return layouts;
 }
 

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+
 namespace hmi::layout {
 
 struct StandardLayout
@@ -22,6 +24,22 @@ struct StandardLayout
 };
 
 QList<StandardLayout> standardLayouts();
+
+// One pane of a built-in layout: the view type it shows, of which scan, and its share of
+// its row; with scales, the view shows its left and bottom rulers and, where its kind has
+// one, its colour scale at the right (a new view shows none of them).
+struct PaneRow
+{
+    int viewType;
+    int scan;
+    int size;
+    bool scales = false;
+};
+
+// A layout of one sheet, as the built-in ones are made: its panes side by side, and a
+// second row of panes, when given, below the first. Kind 1 for more than one scan.
+HLayoutDoc paneLayout(const QString& name, const QString& description, int scanCount,
+                      std::initializer_list<PaneRow> firstRow, std::initializer_list<PaneRow> secondRow = {});
 
 // Writes every built-in layout below the folder, making its subfolders.
 void writeStandardLayouts(const QString& folder);

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the noise (default 1)."),
                                         QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption scanOption(QStringLiteral("scan"),
-                                        QStringLiteral("sectorial (default) or linear."), QStringLiteral("type"),
+                                        QStringLiteral("sectorial (default), linear or conventional."), QStringLiteral("type"),
                                         QStringLiteral("sectorial"));
     const QCommandLineOption smallOption(QStringLiteral("small"), QStringLiteral("Few positions and laws."));
     const QCommandLineOption outOption(QStringLiteral("out"),
@@ -67,13 +67,14 @@ int main(int argc, char* argv[])
     const qulonglong seed = parser.value(seedOption).toULongLong(&seedRead);
     const QString scan = parser.value(scanOption);
     const QString name = parser.value(nameOption);
-    if (!seedRead || (scan != QLatin1String("sectorial") && scan != QLatin1String("linear")) || name.isEmpty()
+    const QStringList scanNames{QStringLiteral("sectorial"), QStringLiteral("linear"), QStringLiteral("conventional")};
+    if (!seedRead || !scanNames.contains(scan) || name.isEmpty()
         || name.contains(QLatin1Char('/')) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "vorlan-sampledata: bad arguments\n%s", qPrintable(parser.helpText()));
         return 2;
     }
-    const sampledata::ScanType type =
-        scan == QLatin1String("linear") ? sampledata::ScanType::Linear : sampledata::ScanType::Sectorial;
+    // In the order of the scan types.
+    const auto type = sampledata::ScanType(scanNames.indexOf(scan));
     sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(type, parser.isSet(smallOption));
     if (parser.isSet(sizeOption)) {
         bool sizeRead = false;

@@ -70,7 +70,7 @@ PlateSetup PlateSetup::defaults(ScanType type, bool small)
 {
     PlateSetup setup;
     setup.scanType = type;
-    if (type == ScanType::Linear) {
+    if (type == ScanType::Linear || type == ScanType::Conventional) {
         // The back wall at 2T/cL = 8.4 µs lies well inside the window.
         setup.windowStart = 0.0;
         setup.samples = 1024;
@@ -99,6 +99,14 @@ std::vector<FocalLaw> focalLaws(const PlateSetup& setup)
             law.beamWidth = wavelength / (setup.elements * setup.pitch);
             laws.push_back(law);
         }
+        return laws;
+    }
+    if (setup.scanType == ScanType::Conventional) {
+        // The one beam of the single element, straight down.
+        FocalLaw law;
+        law.elementCount = 1;
+        law.beamWidth = wavelength / setup.elementSize;
+        laws.push_back(law);
         return laws;
     }
     for (int first = 0; first + setup.apertureElements <= setup.elements; ++first) {

@@ -15,7 +15,7 @@
 
 namespace sampledata {
 
-enum class ScanType { Sectorial, Linear };
+enum class ScanType { Sectorial, Linear, Conventional };
 
 struct SideDrilledHole
 {
@@ -37,7 +37,8 @@ struct PlateSetup
     std::vector<SideDrilledHole> holes = {{40.0, 5.0}, {80.0, 10.0}, {120.0, 15.0}, {160.0, 20.0}};
 
     // The probe and its wedge. The wedge height is the array centre's height above the
-    // part; a linear scan is made in contact (no wedge).
+    // part; a linear scan is made in contact (no wedge), and so is a conventional one, with
+    // a single-element probe of elementSize.
     int elements = 16;
     double pitch = 0.6;
     double frequency = 5.0; // MHz
@@ -48,6 +49,7 @@ struct PlateSetup
     // holds the whole array and every law's exit point lies under it.
     double wedgeLength = 24.0;
     double wedgeBlockHeight = 14.0;
+    double elementSize = 6.0;
 
     // The laws: sectorial from firstAngle to lastAngle (shear, through the wedge); linear
     // an aperture of apertureElements stepped by one element at 0° (longitudinal).
@@ -78,9 +80,11 @@ struct PlateSetup
     // The defaults for a scan type; small: few positions and laws, for tests.
     static PlateSetup defaults(ScanType type, bool small);
 
-    bool inContact() const { return scanType == ScanType::Linear; }
-    // The velocity of the part's wave mode: shear through the wedge, longitudinal in contact.
-    double partVelocity() const { return inContact() ? longitudinalVelocity : shearVelocity; }
+    bool inContact() const { return scanType == ScanType::Linear || scanType == ScanType::Conventional; }
+    bool phasedArray() const { return scanType == ScanType::Sectorial || scanType == ScanType::Linear; }
+    // The velocity of the part's wave mode: shear for the sectorial laws through the wedge,
+    // longitudinal for every other scan.
+    double partVelocity() const { return scanType == ScanType::Sectorial ? shearVelocity : longitudinalVelocity; }
     double samplePeriod() const { return 1.0 / samplingRate; }
     double holeRadius() const { return holeDiameter / 2.0; }
     double positionOf(int index) const { return double(index) * positionStep; }

@@ -1,5 +1,7 @@
 #include "tools/sampledata/samplerecorder.h"
 
+#include "tools/sampledata/acquisitionlayout.h"
+
 #include "base/exception.h"
 #include "base/valuestore.h"
 #include "model/config/encoderaxisnode.h"
@@ -74,6 +76,9 @@ void setValue(Param* node, const QVariant& value, const char* what)
                  .arg(QLatin1String(what), value.toString(), stored.toString()));
 }
 
+// The single-beam scan that fires and listens with one probe.
+constexpr int conventionalScanKind = 2;
+
 // The array's middle above the part, from the model's own laws: every sectorial law fires
 // the whole array, so its aperture centre is the array's middle. Nothing while the laws
 // cannot be computed.
@@ -110,53 +115,75 @@ void placeArrayCentre(const ScanNode& scan, WedgeNode& wedge, const PlateSetup& 
                  .arg(height));
 }
 
-void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QString& unitName)
+ProbeNode* addProbe(ConfigNode* config, const char* className, const PlateSetup& setup)
 {
-    ParamSysLocker locker(false);
-    PartNode* part = config->part();
-    setValue(part->thickness(), setup.thickness, "part thickness");
-    setValue(part->definition(PartDefinitions::LongitudinalVelocity), setup.longitudinalVelocity * 1000.0,
-             "longitudinal velocity");
-    setValue(part->definition(PartDefinitions::ShearVelocity), setup.shearVelocity * 1000.0, "shear velocity");
-
-    // One probe and one scan: the unit's rows are laid out for exactly these.
-    for (Param* scan : config->scans()->children())
-        config->scans()->removeElement(scan);
-    for (Param* probe : config->probes()->children())
-        config->probes()->removeElement(probe);
-    auto* probe = dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(LinearArrayProbe::storedClassName)));
+    auto* probe = dynamic_cast<ProbeNode*>(config->probes()->appendElement(QLatin1String(className)));
     if (!probe)
-        fail(QStringLiteral("The configuration cannot take a linear-array probe"));
+        fail(QStringLiteral("The configuration cannot take a probe of class %1").arg(QLatin1String(className)));
     setValue(probe->definition(ProbeDefinitions::Frequency), setup.frequency * 1.0e6, "probe frequency");
-    setValue(probe->definition(ProbeDefinitions::ElementCountPrimary), setup.elements, "element count");
-    setValue(probe->definition(ProbeDefinitions::PitchPrimary), setup.pitch, "pitch");
-    // The probe's own wedge has no angle of its own (nor stores one): an angled set-up
-    // takes the wedge class that keeps its incidence angle.
-    if (!setup.inContact()) {
-        WedgeList* wedges = probe->wedgeList();
-        wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
-    }
-    WedgeNode* wedge = probe->wedge();
-    if (!setup.inContact() && !dynamic_cast<RotatedWedge*>(wedge))
-        fail(QStringLiteral("The probe does not take an angled wedge"));
-    if (!setup.inContact()) {
-        setValue(&wedge->velocity, setup.wedgeVelocity * 1000.0, "wedge velocity");
-        setValue(&wedge->waveMode, 1, "wedge wave mode");
-        setValue(&wedge->wedgeAngle, setup.wedgeAngle, "wedge angle");
-        setValue(&wedge->length, setup.wedgeLength, "wedge length");
-        setValue(&wedge->height, setup.wedgeBlockHeight, "wedge height");
-    }
+    return probe;
+}
 
-    // The sectorial laws sweep the angles with the whole array; the linear laws step an
-    // aperture along it at one angle.
-    const int kind = setup.inContact() ? ScanNodeVariantA::kindCode : 0;
-    auto* scan = dynamic_cast<ScanNodeCommon*>(
-        scanOf(config->scans()->appendElement(scanClassNameForKind(hmi::param::ScanKind(kind)))));
+// The wedge class that keeps its incidence angle (the probe's own wedge has no angle of
+// its own, nor stores one), of the plate's wedge material.
+WedgeNode* setAngledWedge(ProbeNode* probe, const PlateSetup& setup, double angle, int waveMode)
+{
+    WedgeList* wedges = probe->wedgeList();
+    wedges->changeElementType(wedges->first(), RotatedWedge::staticClassName());
+    WedgeNode* wedge = probe->wedge();
+    if (!dynamic_cast<RotatedWedge*>(wedge))
+        fail(QStringLiteral("The probe does not take an angled wedge"));
+    setValue(&wedge->velocity, setup.wedgeVelocity * 1000.0, "wedge velocity");
+    setValue(&wedge->waveMode, waveMode, "wedge wave mode");
+    setValue(&wedge->wedgeAngle, angle, "wedge angle");
+    setValue(&wedge->length, setup.wedgeLength, "wedge length");
+    setValue(&wedge->height, setup.wedgeBlockHeight, "wedge height");
+    return wedge;
+}
+
+// The scan's wave mode is the plate's: shear for the sectorial laws, else longitudinal.
+ScanNode* addScan(ConfigNode* config, int kind, ProbeNode* probe, const PlateSetup& setup)
+{
+    ScanNode* scan = scanOf(config->scans()->appendElement(scanClassNameForKind(hmi::param::ScanKind(kind))));
     if (!scan)
         fail(QStringLiteral("The configuration cannot take a scan of kind %1").arg(kind));
     if (!scan->probeRef().setChildName(probe->objectName()) && scan->probeRef().target() != probe)
         fail(QStringLiteral("The scan does not take the probe %1").arg(probe->objectName()));
-    setValue(scan->ScanNode::child(13), setup.inContact() ? 0 : 1, "scan wave mode");
+    setValue(scan->child(13), setup.scanType == ScanType::Sectorial ? 1 : 0, "scan wave mode");
+    return scan;
+}
+
+// The scan's window: the sampling rate, and the range and start that give the sample
+// count and t0.
+void setScanWindow(ScanNode* scan, const PlateSetup& setup)
+{
+    const int rateIndex = int(std::find(std::begin(samplingRates), std::end(samplingRates), setup.samplingRate)
+                              - std::begin(samplingRates));
+    setValue(scan->child(11), rateIndex, "sampling rate");
+    // The point count is (2·range / velocity) in microseconds times the rate, one more, and
+    // rounded up to four: a range of samples − 1 gives the samples asked for.
+    const double velocity = setup.partVelocity() * 1000.0;
+    const double range = double(setup.samples - 1) * velocity * double(ScanNode::timeScale) / (2.0 * setup.samplingRate);
+    setValue(scan->child(34), range, "scan range");
+    // The window's start as the scan keeps it: a sound path at the same velocity.
+    const double start = setup.windowStart * setup.partVelocity() / 2.0;
+    setValue(scan->child(33), start, "scan start");
+}
+
+// One linear-array probe (through its wedge, or in contact) and one phased-array scan of
+// all its elements: the sectorial laws sweep the angles with the whole array, the linear
+// laws step an aperture along it at one angle.
+void buildPhasedArray(ConfigNode* config, const PlateSetup& setup)
+{
+    ProbeNode* probe = addProbe(config, LinearArrayProbe::storedClassName, setup);
+    setValue(probe->definition(ProbeDefinitions::ElementCountPrimary), setup.elements, "element count");
+    setValue(probe->definition(ProbeDefinitions::PitchPrimary), setup.pitch, "pitch");
+    WedgeNode* wedge = setup.inContact() ? probe->wedge() : setAngledWedge(probe, setup, setup.wedgeAngle, 1);
+
+    const int kind = setup.inContact() ? ScanNodeVariantA::kindCode : 0;
+    auto* scan = dynamic_cast<ScanNodeCommon*>(addScan(config, kind, probe, setup));
+    if (!scan)
+        fail(QStringLiteral("The scan of kind %1 is no phased-array scan").arg(kind));
     for (int child : {52, 54})
         setValue(scan->ScanNode::child(child), 0, "first element");
     for (int child : {53, 55})
@@ -175,19 +202,44 @@ void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QStri
         setValue(&stepping->countedValue, 0.0, "steering angle");
         setValue(&stepping->countedOption, false, "half steps");
     }
-    const int rateIndex = int(std::find(std::begin(samplingRates), std::end(samplingRates), setup.samplingRate)
-                              - std::begin(samplingRates));
-    setValue(scan->ScanNode::child(11), rateIndex, "sampling rate");
-    // The point count is (2·range / velocity) in microseconds times the rate, one more, and
-    // rounded up to four: a range of samples − 1 gives the samples asked for.
-    const double velocity = setup.partVelocity() * 1000.0;
-    const double range = double(setup.samples - 1) * velocity * double(ScanNode::timeScale) / (2.0 * setup.samplingRate);
-    setValue(scan->ScanNode::child(34), range, "scan range");
-    // The window's start as the scan keeps it: a sound path at the same velocity.
-    const double start = setup.windowStart * setup.partVelocity() / 2.0;
-    setValue(scan->ScanNode::child(33), start, "scan start");
+    setScanWindow(scan, setup);
     if (!setup.inContact())
         placeArrayCentre(*scan, *wedge, setup);
+}
+
+// One single-element probe in contact and a single-beam scan (kind 2) that fires and
+// listens with it alone, straight down.
+void buildConventional(ConfigNode* config, const PlateSetup& setup)
+{
+    ProbeNode* probe = addProbe(config, SingleElementProbe::storedClassName, setup);
+    setValue(probe->definition(ProbeDefinitions::ElementSizePrimary), setup.elementSize, "element size");
+    ScanNode* scan = addScan(config, conventionalScanKind, probe, setup);
+    setScanWindow(scan, setup);
+}
+
+void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QString& unitName)
+{
+    ParamSysLocker locker(false);
+    PartNode* part = config->part();
+    setValue(part->thickness(), setup.thickness, "part thickness");
+    setValue(part->definition(PartDefinitions::LongitudinalVelocity), setup.longitudinalVelocity * 1000.0,
+             "longitudinal velocity");
+    setValue(part->definition(PartDefinitions::ShearVelocity), setup.shearVelocity * 1000.0, "shear velocity");
+
+    // The probes and one scan: the unit's rows are laid out for exactly these.
+    for (Param* scan : config->scans()->children())
+        config->scans()->removeElement(scan);
+    for (Param* probe : config->probes()->children())
+        config->probes()->removeElement(probe);
+    switch (setup.scanType) {
+    case ScanType::Sectorial:
+    case ScanType::Linear:
+        buildPhasedArray(config, setup);
+        break;
+    case ScanType::Conventional:
+        buildConventional(config, setup);
+        break;
+    }
 
     EncoderSetupNode* encoder = config->encoderSetup();
     // An encoded run: the unit record then carries the restart flag modes 3 and 4 need.
@@ -339,6 +391,12 @@ void recordSample(const PlateSetup& requested, std::uint64_t seed, const SampleF
             },
                      deadline))
             fail(QStringLiteral("The recording did not close"));
+        // The sheet the recording opens on, kept with its data.
+        {
+            const QByteArray layout = acquisitionLayout(setup.scanType, *file, files.data);
+            ParamSysLocker locker;
+            file->setSecondBlock(layout);
+        }
         file->saveAs(files.data, false);
         checkRecording(files.data, setup.positions);
     } catch (const hmi::Exception& e) {

@@ -4,11 +4,14 @@
 // from that configuration are the generator's own, and `--laws` lists them; and the
 // echoes are where the closed forms put them: per hole and law at the time of the law's
 // own ray, the back wall of the 0° law at 2T/cL, a position far from the holes with
-// nothing but the interface, the back wall and noise of the set spread.
+// nothing but the interface, the back wall and noise of the set spread; and each keeps the
+// acquisition layout it opens on, views of its scan.
 
 #include "tools/sampledata/lawlisting.h"
 #include "tools/sampledata/platemodel.h"
 
+#include "layout/hlayoutdoc.h"
+#include "layout/layoutlibrary.h"
 #include "model/config/scanlistnode.h"
 #include "model/worker/framelayout.h"
 #include "model/document/tests/documentfixture.h"
@@ -145,8 +148,11 @@ double sampleOf(const PlateSetup& setup, const FocalLaw& law, double time)
 
 PlateSetup setupOf(const char* run)
 {
-    return PlateSetup::defaults(QLatin1String(run) == QLatin1String("linear") ? ScanType::Linear : ScanType::Sectorial,
-                                true);
+    const QLatin1String name(run);
+    const ScanType type = name == QLatin1String("linear") ? ScanType::Linear
+        : name == QLatin1String("conventional")           ? ScanType::Conventional
+                                                          : ScanType::Sectorial;
+    return PlateSetup::defaults(type, true);
 }
 
 } // namespace
@@ -155,12 +161,14 @@ class TestSampleFiles : public Fixture
 {
     Q_OBJECT
 
-    // The two scan types' runs, as a test's rows.
-    static void runs()
+    // The phased-array runs, and with single beams the conventional one, as a test's rows.
+    static void runs(bool singleBeams = true)
     {
         QTest::addColumn<QString>("run");
         QTest::newRow("sectorial") << "sectorial";
         QTest::newRow("linear") << "linear";
+        if (singleBeams)
+            QTest::newRow("conventional") << "conventional";
     }
 
     // The recorded blocks of a run, by cell.
@@ -276,7 +284,7 @@ private slots:
     // wedge, to within a sample period.
     void computedLawsAreTheGenerators_data()
     {
-        runs();
+        runs(false);
     }
     void computedLawsAreTheGenerators()
     {
@@ -464,6 +472,60 @@ private slots:
         }
         const double rms = std::sqrt(sum / count);
         QVERIFY2(std::fabs(rms / sigma - 1.0) < 0.1, qPrintable(QStringLiteral("%1 for %2").arg(rms).arg(sigma)));
+    }
+
+    // The data file keeps the sheet the recording opens on, as the program keeps a file's
+    // sheets: a session layout of the one file (this file) whose views are those of the
+    // scan type, each of the file's only scan, and that fits the file's scans as the views
+    // tree's "Acquisition Layout" entry needs it to.
+    void acquisitionLayoutIsStored_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QList<int>>("viewTypes");
+        // 0 sector view, 1 A-scan, 2 B-scan, 7 C-scan.
+        QTest::newRow("sectorial") << "sectorial" << QList<int>{0, 1, 2, 7};
+        QTest::newRow("linear") << "linear" << QList<int>{1, 2, 7};
+        QTest::newRow("conventional") << "conventional" << QList<int>{1, 2};
+    }
+    void acquisitionLayoutIsStored()
+    {
+        using namespace hmi::layout;
+        QFETCH(QString, run);
+        QFETCH(QList<int>, viewTypes);
+        const QByteArray name = run.toLatin1();
+        const QString path = fileOf(name.constData(), "vldata");
+        const QByteArray stored = ValueStore(path, ValueStore::ReadOnly)
+                                      .value(QLatin1String(FileNode::Names::secondBlock))
+                                      .toByteArray();
+        QVERIFY(!stored.isEmpty());
+        HLayoutDoc doc;
+        try {
+            doc.loadXml(stored);
+        } catch (const hmi::Exception& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(doc.kind, int(HLayoutDoc::SessionLayout));
+        QCOMPARE(doc.files.size(), 1);
+        QCOMPARE(QFileInfo(doc.files.first().filePath).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(doc.windows.size(), 1);
+        QCOMPARE(doc.windows.first().size(), 1);
+        QList<int> found;
+        for (const LayoutItemRecord& item : doc.windows.first().first().items) {
+            QCOMPARE(item.itemKind, QString::fromLatin1(viewItemKind));
+            QCOMPARE(item.scanIndex, 0);
+            QCOMPARE(item.fileIndex, 0);
+            found << item.contentId;
+        }
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found, viewTypes);
+
+        // Opened, the file binds the views, and the layout fits its scan list.
+        FileNode* file = addFile();
+        file->load(path, true);
+        doc.bindOpenFiles();
+        for (const LayoutItemRecord& item : doc.windows.first().first().items)
+            QCOMPARE(item.fileId, file->objectName());
+        QVERIFY(doc.reorderScanIds(0, file->config()));
     }
 };
 

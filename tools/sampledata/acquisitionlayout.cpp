@@ -1,0 +1,91 @@
+#include "tools/sampledata/acquisitionlayout.h"
+
+#include "layout/hlayoutdoc.h"
+#include "layout/standardlayouts.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scannode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
+#include "param/paramsys.h"
+
+#include <QFileInfo>
+
+namespace sampledata {
+
+namespace {
+
+using hmi::layout::HLayoutDoc;
+using hmi::layout::LayoutEntry;
+using hmi::layout::LayoutItemRecord;
+using hmi::layout::LayoutSheet;
+using hmi::layout::paneLayout;
+
+// The view type codes of the sheets' panes.
+constexpr int sectorView = 0;
+constexpr int aScanView = 1;
+constexpr int bScanView = 2;
+constexpr int cScanView = 7;
+
+// The sheet an instrument shows for each scan type: the views of the scan (the file's
+// only one), each with its rulers and colour scale.
+HLayoutDoc sheetOf(ScanType type)
+{
+    switch (type) {
+    case ScanType::Sectorial:
+        return paneLayout(QStringLiteral("Sector Scan, A-Scan, B-Scan and C-Scan"),
+                          QStringLiteral("The sector view and the A-scan of a phased-array scan above its B-scan "
+                                         "and C-scan"),
+                          1, {{sectorView, 0, 60, true}, {aScanView, 0, 40, true}},
+                          {{bScanView, 0, 50, true}, {cScanView, 0, 50, true}});
+    case ScanType::Linear:
+        return paneLayout(QStringLiteral("A-Scan, B-Scan and C-Scan"),
+                          QStringLiteral("The A-scan and B-scan of a linear phased-array scan above its C-scan"), 1,
+                          {{aScanView, 0, 40, true}, {bScanView, 0, 60, true}}, {{cScanView, 0, 100, true}});
+    case ScanType::Conventional:
+        return paneLayout(QStringLiteral("A-Scan and B-Scan"),
+                          QStringLiteral("The A-scan of a single-beam scan beside its B-scan"), 1,
+                          {{aScanView, 0, 40, true}, {bScanView, 0, 60, true}});
+    }
+    return HLayoutDoc();
+}
+
+} // namespace
+
+QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QString& dataPath)
+{
+    // As the program keeps a file's sheets: a session document of the one file, named
+    // nothing, its sheet named as a main window names its first, every view bound to the
+    // file, the entry telling the kinds of the file's scans.
+    HLayoutDoc doc = sheetOf(type);
+    doc.kind = HLayoutDoc::SessionLayout;
+    doc.name.clear();
+    doc.description.clear();
+    LayoutEntry entry;
+    {
+        hmi::param::ParamSysLocker locker;
+        entry.fileId = file.objectName();
+        const QList<hmi::param::Param*> scans = file.config()->scans()->children();
+        entry.scanCount = scans.size();
+        for (int i = 0; i < scans.size(); ++i) {
+            hmi::model::ScanNode* scan = hmi::model::scanOf(scans.at(i));
+            entry.scanKinds.insert(i, scan ? int(scan->kind().value()) : -1);
+        }
+    }
+    entry.filePath = QFileInfo(dataPath).absoluteFilePath();
+    doc.files = {entry};
+    for (QVector<LayoutSheet>& window : doc.windows) {
+        for (LayoutSheet& sheet : window) {
+            sheet.name = QStringLiteral("Sheet 1");
+            for (LayoutItemRecord& record : sheet.items)
+                record.fileId = entry.fileId;
+        }
+    }
+    // The finishing pass the program runs on the sheets it collects; the entry already
+    // says what the configuration holds.
+    doc.collectCursorLinks();
+    doc.files = {entry};
+    return doc.toXml();
+}
+
+} // namespace sampledata
