@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The kept layout's XML writes attributes in hash order: a fixed seed keeps the same
+    // options giving the same file.
+    qSetGlobalQHashSeed(0);
     QCoreApplication application(argc, argv);
     // Scratch files of the recording go below the program's own data location.
     QCoreApplication::setApplicationName(QStringLiteral("vorlan"));
