@@ -94,17 +94,6 @@ void writeAnalysisLeaf(ViewBase& view, int kind, int value)
     leaf->setValue(value);
 }
 
-void setFollowsLaw(ViewBase& view, bool on)
-{
-    ParamSysLocker locker(false);
-    hmi::model::ViewNode* node = view.viewNode();
-    hmi::model::ViewItemWriteLock write(node);
-    auto* follow = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(
-        node->settings, hmi::model::ViewRoleDefinitions::LawOverride);
-    QVERIFY(follow);
-    follow->setValue(on);
-}
-
 // Both views settled: nothing queued for their workers, and a while for late notices.
 void settle(ViewBase& first, ViewBase& second)
 {
@@ -113,6 +102,18 @@ void settle(ViewBase& first, ViewBase& second)
             && first.worker()->pendingRefreshes() == 0 && second.worker()->pendingRefreshes() == 0;
     }, flowTimeoutMs);
     QTest::qWait(300);
+}
+
+// Waits until the A-scan shows its cursor's beam and the sector view its cursor's frame,
+// as the file stores them.
+bool showsItsCursorsFrame(FileNode* file, ViewBase& ascan, TrueGeometryView& sector)
+{
+    auto& trace = static_cast<AScanView&>(ascan);
+    return QTest::qWaitFor([&] {
+        // A point on no law yet (-1) shows the first.
+        return shownSamples(ascan) == storedBeam(file, int(trace.boundFrameNumber()), std::max(0, trace.boundLawIndex()))
+            && sector.sampleImage() == storedFrame(file, int(boundCursorFrame(sector)));
+    }, flowTimeoutMs);
 }
 
 enum class Move { AnalysisBar, LinkedCursor };
@@ -147,17 +148,17 @@ private slots:
     {
         QTest::addColumn<int>("move");
         QTest::addColumn<int>("hole");
-        QTest::addColumn<int>("law");
-        const int laws = lawCount();
-        QTest::newRow("analysis bar, second hole, middle law") << int(Move::AnalysisBar) << 1 << laws / 2;
-        QTest::newRow("analysis bar, last hole, first law") << int(Move::AnalysisBar) << 3 << 0;
-        QTest::newRow("linked cursor, third hole, last law") << int(Move::LinkedCursor) << 2 << laws - 1;
+        QTest::newRow("analysis bar, second hole") << int(Move::AnalysisBar) << 1;
+        QTest::newRow("analysis bar, last hole") << int(Move::AnalysisBar) << 3;
+        QTest::newRow("linked cursor, third hole") << int(Move::LinkedCursor) << 2;
     }
     void viewsFollowTheCursorOntoAHole()
     {
         QFETCH(int, move);
         QFETCH(int, hole);
-        QFETCH(int, law);
+        // The recording's cursors stand on no law of their own (their scan has no index
+        // geometry for a law to be chosen by): the A-scan shows the first.
+        const int law = 0;
         const HoleShot shot = holeShot(hole, law);
         QVERIFY2(shot.frame > 0 && shot.frame + 1 < plate().positions, qPrintable(QString::number(shot.frame)));
         FileNode* file = m_rows.open(runFile("vldata"));
@@ -174,23 +175,21 @@ private slots:
         HostedView sector(file, TrueGeometryView::typeCode, QSize(400, 300));
         QVERIFY(ascan.view && sector.view);
         auto* geometry = static_cast<TrueGeometryView*>(sector.view.get());
-        // Both start on the cursor's first frame.
-        QTRY_VERIFY_WITH_TIMEOUT(shownSamples(*ascan.view) == storedBeam(file, 0, 0), flowTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(geometry->sampleImage() == storedFrame(file, 0), flowTimeoutMs);
+        // Both show where their cursor stands first, before it moves: what they show after
+        // is theirs to fetch.
+        QVERIFY(showsItsCursorsFrame(file, *ascan.view, *geometry));
+        QVERIFY(storedFrame(file, int(boundCursorFrame(*sector.view))) != storedFrame(file, shot.frame));
 
         if (Move(move) == Move::LinkedCursor) {
-            // The A-scan's cursor takes the sector's scan cell through the link; its law
-            // is its own.
+            // The A-scan's cursor takes the sector's scan cell through the link.
             ascan.view->linkCursors(sector.view.get(), ascan.view->boundCursorId(), sector.view->boundCursorId());
-            writeAnalysisLeaf(*ascan.view, 3, law);
-            writeAnalysisLeaf(*sector.view, 8, shot.frame);
         } else {
-            writeAnalysisLeaf(*ascan.view, 3, law);
             writeAnalysisLeaf(*ascan.view, 8, shot.frame);
-            writeAnalysisLeaf(*sector.view, 8, shot.frame);
         }
+        writeAnalysisLeaf(*sector.view, 8, shot.frame);
         QCOMPARE(boundCursorFrame(*ascan.view), qint64(shot.frame));
         QCOMPARE(boundCursorFrame(*sector.view), qint64(shot.frame));
+        QCOMPARE(std::max(0, static_cast<AScanView*>(ascan.view.get())->boundLawIndex()), law);
 
         QVERIFY(QTest::qWaitFor([&] { return shownSamples(*ascan.view) == beam; }, flowTimeoutMs));
         QVERIFY(QTest::qWaitFor([&] { return geometry->sampleImage() == storedFrame(file, shot.frame); }, flowTimeoutMs));
@@ -218,41 +217,52 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return geometry->sampleImage() == storedFrame(file, next); }, flowTimeoutMs));
     }
 
-    // A move that keeps what a view shows makes it no new picture: another law is nothing
-    // new to the sector view, which shows them all, nor to an A-scan that keeps its own
-    // law; to an A-scan that follows the cursor's law it is another trace.
+    // A move that keeps what a view shows makes it no new picture: the cursor moved within
+    // its scan cell stands on the same frame. Moved on a cell, both views show the next.
     void movesThatKeepThePictureCostNothing()
     {
         FileNode* file = m_rows.open(runFile("vldata"));
-        const HoleShot shot = holeShot(1, lawCount() / 2);
+        const HoleShot shot = holeShot(1, 0);
         HostedView ascan(file, AScanView::typeCode, QSize(320, 160));
         HostedView sector(file, TrueGeometryView::typeCode, QSize(400, 300));
         QVERIFY(ascan.view && sector.view);
         auto* geometry = static_cast<TrueGeometryView*>(sector.view.get());
+        QVERIFY(showsItsCursorsFrame(file, *ascan.view, *geometry));
         writeAnalysisLeaf(*ascan.view, 8, shot.frame);
         writeAnalysisLeaf(*sector.view, 8, shot.frame);
-        QVERIFY(QTest::qWaitFor([&] { return shownSamples(*ascan.view) == storedBeam(file, shot.frame, 0); }, flowTimeoutMs));
-        QVERIFY(QTest::qWaitFor([&] { return geometry->sampleImage() == storedFrame(file, shot.frame); }, flowTimeoutMs));
+        QVERIFY(showsItsCursorsFrame(file, *ascan.view, *geometry));
         settle(*ascan.view, *sector.view);
 
-        const int sectorPictures = sector.view->worker()->recomputesRun();
-        writeAnalysisLeaf(*sector.view, 3, shot.law);
-        settle(*ascan.view, *sector.view);
-        QCOMPARE(sector.view->worker()->recomputesRun(), sectorPictures);
-
-        // Another law, followed: the A-scan shows its beam.
-        writeAnalysisLeaf(*ascan.view, 3, shot.law);
-        QVERIFY(QTest::qWaitFor([&] { return shownSamples(*ascan.view) == storedBeam(file, shot.frame, shot.law); },
-                                flowTimeoutMs));
-        // Not followed, another law keeps the trace and costs no picture.
-        setFollowsLaw(*ascan.view, false);
-        settle(*ascan.view, *sector.view);
         const int ascanPictures = ascan.view->worker()->recomputesRun();
-        const QVector<qint16> kept = shownSamples(*ascan.view);
-        writeAnalysisLeaf(*ascan.view, 3, 0);
+        const int sectorPictures = sector.view->worker()->recomputesRun();
+        double before = 0.0;
+        {
+            ParamSysLocker locker(false);
+            for (ViewBase* view : {ascan.view.get(), sector.view.get()}) {
+                hmi::model::CursorMeasurements* point = view->boundCursorNode()->point(0);
+                before = point->pointY->value();
+                point->pointY->setValue(before + 0.3);
+            }
+        }
+        {
+            ParamSysLocker locker;
+            QVERIFY(ascan.view->boundCursorNode()->point(0)->pointY->value() != before);
+        }
+        QCOMPARE(boundCursorFrame(*ascan.view), qint64(shot.frame));
+        QCOMPARE(boundCursorFrame(*sector.view), qint64(shot.frame));
         settle(*ascan.view, *sector.view);
         QCOMPARE(ascan.view->worker()->recomputesRun(), ascanPictures);
-        QCOMPARE(shownSamples(*ascan.view), kept);
+        QCOMPARE(sector.view->worker()->recomputesRun(), sectorPictures);
+
+        {
+            ParamSysLocker locker(false);
+            for (ViewBase* view : {ascan.view.get(), sector.view.get()})
+                view->boundCursorNode()->point(0)->pointY->setValue(before + 1.0);
+        }
+        QCOMPARE(boundCursorFrame(*sector.view), qint64(shot.frame + 1));
+        QVERIFY(showsItsCursorsFrame(file, *ascan.view, *geometry));
+        QVERIFY(ascan.view->worker()->recomputesRun() > ascanPictures);
+        QVERIFY(sector.view->worker()->recomputesRun() > sectorPictures);
     }
 
 private:
