@@ -141,7 +141,7 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    // Moved onto a hole's frame and law, the A-scan shows that beam as stored and the
+    // Moved onto a hole's frame, the A-scan shows its cursor's beam there as stored and the
     // sector view that frame with the hole's echo where the closed form puts it, at the
     // hole's depth; moved again, both follow.
     void viewsFollowTheCursorOntoAHole_data()
