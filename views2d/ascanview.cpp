@@ -155,6 +155,16 @@ AScanView::AScanView(const QString& fileId, const QString& scanId, const QString
     }
     orientationChanging(orientation());
     computeState();
+    // The trace is the followed cursor's frame and, while the view follows the cursor's
+    // law, its law: a move that keeps both shows nothing new.
+    m_frames = std::make_unique<CursorFrameFollower>(this, [this] {
+        CursorFrameKey key;
+        key.frame = boundFrameNumber();
+        ParamSysLocker locker;
+        if (followsCursorLaw(viewNode()))
+            key.law = boundPoint(*this)->pathIndex->value();
+        return key;
+    });
 }
 
 AScanView::~AScanView()
@@ -196,6 +206,7 @@ void AScanView::registerDependencies()
             leaf->connectChanged(this, search);
     if (auto* follow = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, Roles::LawOverride))
         follow->connectChanged(this, SLOT(refresh()));
+    m_frames->follow();
 }
 
 void AScanView::applyConfiguration()
@@ -344,6 +355,7 @@ void AScanView::readDataLayout(DataLayoutRecord& record)
 void AScanView::fillCursorBuffer1(StageRecord& record)
 {
     // The one frame the followed cursor stands on.
+    m_frames->noteRequested();
     record = boundCursorFrameSource(*this);
 }
 

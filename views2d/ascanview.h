@@ -19,7 +19,11 @@
 #include <QPoint>
 #include <QVector>
 
+#include <memory>
+
 namespace hmi::views2d {
+
+class CursorFrameFollower;
 
 // What the A-scan draws over its trace; positions are fractions of the trace length.
 struct AScanState
@@ -190,6 +194,8 @@ private:
     QVector<int> m_codeAccumulator;
     QVector<int> m_sampleAccumulator;
     bool m_showsPoints = true;
+    // Asks for the trace again when the followed cursor moves onto another frame or law.
+    std::unique_ptr<CursorFrameFollower> m_frames;
 };
 
 } // namespace hmi::views2d

@@ -2,6 +2,7 @@
 
 #include "views2d/samples/sourcestage.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -13,6 +14,7 @@
 #include "param/paramsys.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hmi::views2d {
 
@@ -68,6 +70,82 @@ int boundCursorLaw(const ViewBase& view, int laws)
         // A view without its cursor shows the first law.
     }
     return 0;
+}
+
+// --- CursorFrameFollower ------------------------------------------------------------------
+
+CursorFrameFollower::CursorFrameFollower(ViewBase* view, KeyReader key)
+    : m_view(view)
+    , m_key(std::move(key))
+{
+}
+
+CursorFrameFollower::~CursorFrameFollower() = default;
+
+void CursorFrameFollower::follow()
+{
+    // The receiver of the cursor followed until now goes, and its connections with it.
+    m_receiver = std::make_unique<QObject>();
+    // Without stored data the view shows the newest acquired frame, and the worker moves
+    // the cursor onto it: a follower would only ask again for what is coming anyway.
+    if (!m_view->isLeadStageMode())
+        return;
+    try {
+        hmi::param::ParamSysLocker locker;
+        if (hmi::model::ViewNode* node = m_view->viewNode())
+            node->followedCursor.connectChanged(this, SLOT(cursorReplaced()));
+        hmi::model::CursorNode* cursor = m_view->boundCursorNode();
+        if (cursor->points->elementCount() == 0)
+            throw Exception(QStringLiteral("The cursor %1 has no point").arg(cursor->objectName()), 2);
+        const hmi::model::CursorMeasurements* point = cursor->point(0);
+        // The frame is the index and scan cells', the law the path index's.
+        for (hmi::param::Param* leaf : {static_cast<hmi::param::Param*>(point->xIndex),
+                                        static_cast<hmi::param::Param*>(point->yIndex),
+                                        static_cast<hmi::param::Param*>(point->pathIndex)})
+            if (leaf)
+                connect(leaf, &hmi::param::Param::signalChanged, m_receiver.get(), [this] { changed(); },
+                        Qt::QueuedConnection);
+    } catch (const Exception& error) {
+        logWarning(QStringLiteral("View %1 follows no cursor's frame: %2").arg(m_view->viewId(), error.message()));
+    }
+}
+
+void CursorFrameFollower::noteRequested()
+{
+    try {
+        m_requested = m_key();
+    } catch (const Exception&) {
+        // The request goes out without the cursor's frame: whatever the cursor does next
+        // is news to the view.
+        m_requested.reset();
+    }
+}
+
+void CursorFrameFollower::changed()
+{
+    if (m_view->isReleased() || m_view->isInitialising())
+        return;
+    CursorFrameKey now;
+    try {
+        now = m_key();
+    } catch (const Exception& error) {
+        logDebug(QStringLiteral("View %1 keeps its frame: %2").arg(m_view->viewId(), error.message()));
+        return;
+    }
+    {
+        ViewLocker locker(m_view);
+        if (m_requested && *m_requested == now)
+            return;
+    }
+    m_view->refresh();
+}
+
+void CursorFrameFollower::cursorReplaced()
+{
+    if (m_view->isReleased())
+        return;
+    follow();
+    changed();
 }
 
 } // namespace hmi::views2d

@@ -112,6 +112,7 @@ TrueGeometryView::TrueGeometryView(const QString& fileId, const QString& scanId,
     m_labelOverlay = new LabelOverlayItem(m_beamItem);
     m_labelOverlay->configure(fileId, scanId, viewId());
     connect(m_labelOverlay, &LabelOverlayItem::labelsRebuilt, this, [this] { updateScene(false); }, Qt::QueuedConnection);
+    m_frames = std::make_unique<CursorFrameFollower>(this, [this] { return CursorFrameKey{boundCursorFrame(*this), -1}; });
 }
 
 TrueGeometryView::~TrueGeometryView()
@@ -160,6 +161,7 @@ void TrueGeometryView::registerDependencies()
     } catch (const Exception& e) {
         logError(QStringLiteral("View %1 could not follow its beams: %2").arg(viewId(), e.message()));
     }
+    m_frames->follow();
 }
 
 void TrueGeometryView::applyConfiguration()
@@ -402,6 +404,7 @@ bool TrueGeometryView::exportToCsv(const QString& fileName)
 void TrueGeometryView::fillCursorBuffer1(StageRecord& record)
 {
     // The one frame the followed cursor stands on.
+    m_frames->noteRequested();
     record = boundCursorFrameSource(*this);
 }
 

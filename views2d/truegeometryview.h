@@ -31,6 +31,7 @@ namespace hmi::views2d {
 
 class BeamImageItem;
 class BeamImageRenderer;
+class CursorFrameFollower;
 class GeometryOverlayItem;
 class LabelOverlayItem;
 
@@ -173,6 +174,9 @@ private:
     // The shown frame's samples, law after law, m_frameStride per law (under the view lock).
     QVector<qint16> m_sampleImage;
     int m_frameStride = 0;
+    // Asks for the picture again when the followed cursor moves onto another frame: the
+    // view shows every law, so another law alone changes nothing.
+    std::unique_ptr<CursorFrameFollower> m_frames;
 };
 
 } // namespace hmi::views2d

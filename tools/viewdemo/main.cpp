@@ -5,10 +5,16 @@
 //     vorlan-viewdemo plate-sdh.vldata 1 2 7
 //     vorlan-viewdemo --grab /tmp/grabs plate-sdh.vldata 2 7   (pictures, then quits)
 //     vorlan-viewdemo --angular plate-sdh.vldata 2              (with an angular cursor)
+//     vorlan-viewdemo --grab /tmp/grabs --position 30 --law 3 plate-sdh.vldata 0 1
+//                                                 (the views' cursor on that position and law)
 
 #include "tools/viewdemo/viewdemosupport.h"
 
 #include "views2d/viewworkerthread.h"
+
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "param/valueleaf.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -77,7 +83,16 @@ int main(int argc, char** argv)
                                         QStringLiteral("WxH"), QStringLiteral("1280x800"));
     const QCommandLineOption angularOption(QStringLiteral("angular"),
                                            QStringLiteral("Adds an angular cursor to each view (the arrow keys step it)."));
-    parser.addOptions({grabOption, waitOption, sizeOption, angularOption});
+    const QCommandLineOption positionOption(
+        QStringLiteral("position"),
+        QStringLiteral("Puts the views' cursor on this cell of the scan axis once they have drawn, as the analysis "
+                       "bar's frame slider does."),
+        QStringLiteral("cell"));
+    const QCommandLineOption lawOption(QStringLiteral("law"),
+                                       QStringLiteral("Puts the views' cursor on this focal law, as the analysis "
+                                                      "bar's law slider does."),
+                                       QStringLiteral("law"));
+    parser.addOptions({grabOption, waitOption, sizeOption, angularOption, positionOption, lawOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .vldata or .vlcfg file."));
     parser.addPositionalArgument(QStringLiteral("type"), QStringLiteral("View type codes."), QStringLiteral("TYPE..."));
     parser.process(application);
@@ -98,6 +113,20 @@ int main(int argc, char** argv)
         || width > 8192 || height > 8192 || !waitRead || waitMs < 0) {
         std::fprintf(stderr, "vorlan-viewdemo: bad arguments\n%s", qPrintable(parser.helpText()));
         return 2;
+    }
+    // The cursor's leaves to write once the views have drawn: the analysis bar's kinds 8
+    // (the scan cell) and 3 (the law).
+    std::vector<std::pair<int, int>> cursorMoves;
+    for (const auto& [option, kind] : {std::pair{&positionOption, 8}, std::pair{&lawOption, 3}}) {
+        if (!parser.isSet(*option))
+            continue;
+        bool read = false;
+        const int value = parser.value(*option).toInt(&read);
+        if (!read || value < 0) {
+            std::fprintf(stderr, "vorlan-viewdemo: bad arguments\n%s", qPrintable(parser.helpText()));
+            return 2;
+        }
+        cursorMoves.emplace_back(kind, value);
     }
     const QString path = QFileInfo(arguments.first()).absoluteFilePath();
     if (!QFileInfo(path).isFile()) {
@@ -166,6 +195,29 @@ int main(int argc, char** argv)
                     };
                     while (!allDrawn() && clock.elapsed() < waitMs)
                         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    if (!cursorMoves.empty()) {
+                        {
+                            hmi::param::ParamSysLocker locker(false);
+                            hmi::model::CursorMeasurements* point = shown.front().view->boundCursorNode()->point(0);
+                            for (const auto& [kind, value] : cursorMoves)
+                                if (auto* leaf = dynamic_cast<hmi::param::ValueLeaf<qint32>*>(point->analysisLeaf(kind)))
+                                    leaf->setValue(value);
+                        }
+                        // The views that show the cursor's frame bring another result.
+                        std::vector<int> before;
+                        for (const ShownView& entry : shown)
+                            before.push_back(entry.results->load());
+                        clock.restart();
+                        const auto anyMoved = [&] {
+                            for (size_t i = 0; i < shown.size(); ++i)
+                                if (shown[i].results->load() > before[i])
+                                    return true;
+                            return false;
+                        };
+                        while (!anyMoved() && clock.elapsed() < waitMs)
+                            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+                    }
                     QCoreApplication::processEvents();
                     for (size_t i = 0; i < shown.size(); ++i) {
                         const ShownView& entry = shown[i];
