@@ -53,6 +53,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <memory>
 
@@ -1102,6 +1103,8 @@ private slots:
         const int law = lawCount() / 2;
         const double beta = lawAngle(setup, law) * pi / 180.0;
         const double alpha = incidence(setup, lawAngle(setup, law));
+        constexpr int noShift = std::numeric_limits<int>::min();
+        int shift = noShift;
         int seen = 0;
         for (int hole = 0; hole < int(setup.holes.size()); ++hole) {
             const sampledata::SideDrilledHole& h = setup.holes[size_t(hole)];
@@ -1113,14 +1116,28 @@ private slots:
             const int column = int(std::floor((place - start) / pitch));
             if (row < 2 || row >= positions - 2 || column < 2 || column >= columns - 2)
                 continue;
-            ++seen;
+            // The top family's columns count x from the probe's reference point, which the
+            // plate's table does not place against the array's middle: the first hole's
+            // streak gives that offset (in positions), the others must keep it. The end
+            // family's columns count depth, which needs no offset.
+            if (top && shift == noShift) {
+                int best = -1;
+                for (int r = 0; r < positions; ++r)
+                    if (at(r, column) > best) {
+                        best = at(r, column);
+                        shift = r - row;
+                    }
+                QVERIFY2(std::abs(shift) <= 8, qPrintable(QStringLiteral("hole %1 lies %2 positions off").arg(hole).arg(shift)));
+                continue;
+            }
             // The strongest value near the expected place: along the positions (top) or the
             // depths (end), a hole's width either side.
+            const int expected = top ? row + shift : column;
+            const int reach = top ? 3 : std::max(2, int(std::ceil(setup.holeDiameter / pitch)));
             int best = -1;
             int bestAt = -1;
-            const int reach = top ? 5 : std::max(2, int(std::ceil(3.0 * setup.holeDiameter / pitch)));
             for (int k = -reach; k <= reach; ++k) {
-                const int r = top ? row + k : row;
+                const int r = top ? expected + k : row;
                 const int c = top ? column : column + k;
                 if (r < 0 || r >= positions || c < 0 || c >= columns)
                     continue;
@@ -1131,10 +1148,10 @@ private slots:
             }
             QVERIFY2(best > 10 * setup.noise * sampledata::fullScaleCounts,
                      qPrintable(QStringLiteral("hole %1: %2 at most near row %3, column %4").arg(hole).arg(best).arg(row).arg(column)));
-            const int expected = top ? row : column;
             const int slack = top ? 1 : 1 + int(std::ceil(0.5 / pitch));
             QVERIFY2(std::abs(bestAt - expected) <= slack,
                      qPrintable(QStringLiteral("hole %1 peaks at %2, expected %3").arg(hole).arg(bestAt).arg(expected)));
+            ++seen;
         }
         QVERIFY(seen >= 2);
     }
