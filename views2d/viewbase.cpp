@@ -10,6 +10,7 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "model/state/viewenums.h"
 #include "model/config/displaylookups.h"
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
@@ -177,6 +178,8 @@ ViewBase::ViewBase(int typeCode, const QString& fileId, const QString& scanId, b
             m_scanAxisEncoded = scanAxisEncoded && file->config()->encoderSetup()->mode()->isValue1or2();
             m_boundCursorId = resolveBoundCursor(file, node, boundCursorId);
         }
+        if (m_ownsBoundCursor)
+            placeOwnBox(dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(m_boundCursorId)));
         m_leadStageMode = file->config()->hasData()->value();
         node->followedCursor.connectChanged(this, SLOT(onBoundCursorChanged()));
     } catch (...) {
@@ -224,11 +227,20 @@ QString ViewBase::resolveBoundCursor(hmi::model::FileNode* file, hmi::model::Vie
         QString name;
         for (int n = 1; name.isEmpty() || cursors->tryChild(name); ++n)
             name = QStringLiteral("%1_cursor%2").arg(m_viewId).arg(n);
-        cursor = new CursorNode(cursors, name, -1, CursorNode::GateKind, hmi::model::defaultStylePair(), m_viewId);
+        // A view that shows the strongest samples of a box follows a box of its own (its
+        // corners in x and z); the others follow a point.
+        const bool box = hmi::model::isBoxViewType(m_typeCode);
+        const hmi::model::StylePair styles =
+            box ? hmi::model::StylePair(hmi::model::StyleHandle(hmi::model::StyleKind::XAxis),
+                                        hmi::model::StyleHandle(hmi::model::StyleKind::ZAxis), false, false, false)
+                : hmi::model::defaultStylePair();
+        cursor = new CursorNode(cursors, name, -1, box ? CursorNode::RectBoxKind : CursorNode::GateKind, styles,
+                                m_viewId);
         m_ownsBoundCursor = true;
         // The view follows the cursor's first point, which a new point takes from the view
-        // at (0, 0).
-        cursor->pointCount.setCount(1);
+        // at (0, 0); a box has four corners, placed over the beams once they are known
+        // (placeOwnBox).
+        cursor->pointCount.setCount(box ? 4u : 1u);
         // A tree that cannot deliver what the new node set off is inconsistent: refuse the
         // view rather than go on with it.
         if (!ParamSys::deliverNotifications())

@@ -704,6 +704,10 @@ public:
     // A coordinate of a point of a cursor's box: axis 0 is x, 2 is z of its position.
     // Caller holds the tree lock; Exception code 2 when the point has none.
     static double boxPointCoordinate(hmi::model::CursorNode* cursor, int index, int axis);
+    // The box the view follows when it is its own and not placed yet: laid over the
+    // beams' coverage of the part (ownExtractionBox). False when it is not the view's own,
+    // is placed already, or the scan gives no beam outlines yet. Caller holds the tree lock.
+    bool placeOwnBox(hmi::model::CursorNode* cursor);
 
 private:
     // The image's extent across the lines: its height for orientations 0 and 1, else

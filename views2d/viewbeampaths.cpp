@@ -20,6 +20,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/scanvaluesrecord.h"
+#include "model/state/style.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
 #include "param/paramsys.h"
@@ -104,6 +105,34 @@ void ViewBase::paintOverlay(QPainter* painter)
     paintPartOverlay(*painter, *m_partOverlay, axis, along);
 }
 
+bool ViewBase::placeOwnBox(hmi::model::CursorNode* cursor)
+{
+    if (!m_ownsBoundCursor || !cursor || cursor->objectName() != m_boundCursorId || cursor->placed.value()
+        || cursor->kindValue() != hmi::model::CursorNode::RectBoxKind || cursor->points->elementCount() < 4)
+        return false;
+    hmi::model::FileNode* file = fileNode();
+    hmi::model::ScanNode* scan = scanNode();
+    hmi::model::ScanValuesRecord* values = scan ? hmi::model::ScanValuesRecord::ofOrNull(scan) : nullptr;
+    hmi::model::PartNode* part = file ? file->config()->part() : nullptr;
+    QVector<PathSegment> paths;
+    ExtractionBox box;
+    if (!values || !part || !sampleAxisSegments(*values, paths)
+        || !ownExtractionBox(paths, part->thickness()->value(), box))
+        return false;
+    const hmi::model::StyleHandle x(hmi::model::StyleKind::XAxis);
+    const hmi::model::StyleHandle z(hmi::model::StyleKind::ZAxis);
+    const double xs[4] = {box.x0, box.x0, box.x2, box.x2};
+    const double zs[4] = {box.z0, box.z1, box.z0, box.z1};
+    // One update opened at the far corner, as a box places itself: a corner written
+    // alone would carry its linked neighbours along. The scope marks the box placed.
+    hmi::model::CursorUpdateScope scope(*cursor, 3);
+    for (int i : {0, 3, 1, 2}) {
+        x.setCoordinate(cursor->point(i), xs[i]);
+        z.setCoordinate(cursor->point(i), zs[i]);
+    }
+    return true;
+}
+
 void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
 {
     try {
@@ -113,6 +142,7 @@ void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
         {
             ParamSysLocker locker;
             hmi::model::CursorNode* cursor = boundCursorNode();
+            placeOwnBox(cursor);
             record.extractionLevel = levelCodeOf(viewbeampathsFirstPoint(cursor)->extractionLevel->value());
             record.extractionFlag = cursor->extractionSwitch().value();
             box.x0 = boxPointCoordinate(cursor, 0, 0);

@@ -242,6 +242,12 @@ bool isZoomCapableViewType(int code)
     return row && row->base == ViewBaseClass::ScanImageView;
 }
 
+bool isBoxViewType(int code)
+{
+    const ViewKindRow* row = viewKindRow(code);
+    return row && (row->extentGroup == ViewExtentGroup::Top || row->extentGroup == ViewExtentGroup::End);
+}
+
 QStringList viewActionNames(int code)
 {
     QStringList names;

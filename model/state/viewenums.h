@@ -136,6 +136,10 @@ inline constexpr char viewKindContext[] = "hmi::model::ViewKind";
 QString viewCsvName(int code);
 // Whether a code's views zoom: the scan image views, not the position-image views.
 bool isZoomCapableViewType(int code);
+// Whether a code's views show the strongest samples of a box (the kinds whose columns
+// span a box, extent groups top and end): the cursor such a view makes for itself is a
+// box, not a point.
+bool isBoxViewType(int code);
 // Every view action the frame enables for a view of the code: the kind's own ones, the
 // zoom actions where it zooms, and the cursor and annotation actions every view has.
 QStringList viewActionNames(int code);

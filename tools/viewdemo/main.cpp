@@ -1,6 +1,7 @@
 // vorlan-viewdemo FILE TYPE...: one window that shows a recording's views of the given type
 // codes, each made by the view kinds' makers as the view factory makes it, all following
-// one cursor. A code without a class is told on stderr and left out; the others show.
+// one cursor (the box kinds each their own box). A code without a class is told on stderr
+// and left out; the others show.
 //
 //     vorlan-viewdemo plate-sdh.vldata 1 2 7
 //     vorlan-viewdemo --grab /tmp/grabs plate-sdh.vldata 2 7   (pictures, then quits)
@@ -14,6 +15,7 @@
 
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/viewenums.h"
 #include "param/valueleaf.h"
 
 #include <QApplication>
@@ -163,12 +165,15 @@ int main(int argc, char** argv)
                 entry.code = codes[i];
                 entry.pane = new ViewPane(int(i), QStringLiteral("type %1").arg(codes[i]));
                 grid->addWidget(entry.pane, int(shown.size()) / columns, int(shown.size()) % columns);
-                entry.view = startView(codes[i], file, scanId, cursorId, entry.pane);
+                // A box kind follows a box of its own, as a sheet's item makes it; the others
+                // follow the first point kind's cursor.
+                const bool ownBox = hmi::model::isBoxViewType(codes[i]);
+                entry.view = startView(codes[i], file, scanId, ownBox ? QString() : cursorId, entry.pane);
                 if (!entry.view) {
                     delete entry.pane;
                     continue;
                 }
-                if (cursorId.isEmpty())
+                if (cursorId.isEmpty() && !ownBox)
                     cursorId = entry.view->boundCursorId();
                 if (parser.isSet(angularOption) && entry.view->addAngularCursor(-1).isEmpty())
                     tell(QStringLiteral("the view of type %1 takes no angular cursor").arg(codes[i]));

@@ -116,6 +116,51 @@ void drawSkipLines(QPainter& painter, const QSize& size, const QVector<int>& pos
     painter.restore();
 }
 
+bool ownExtractionBox(const QVector<PathSegment>& paths, double thickness, ExtractionBox& box)
+{
+    if (paths.isEmpty() || !std::isfinite(thickness) || !(thickness > 0.0))
+        return false;
+    double z0 = std::numeric_limits<double>::infinity();
+    for (const PathSegment& path : paths)
+        z0 = std::min({z0, path.start.y(), path.end.y()});
+    z0 = std::max(z0, 0.0);
+    const double z1 = thickness * (1.0 - ownBoxBackWallShare);
+    if (!std::isfinite(z0) || !(z1 > z0))
+        return false;
+    // Each outline cut to the depth [z0, z1]: the x of its ends there.
+    double x0 = std::numeric_limits<double>::infinity();
+    double x2 = -std::numeric_limits<double>::infinity();
+    for (const PathSegment& path : paths) {
+        const QPointF a = path.start;
+        const QPointF b = path.end;
+        const double dz = b.y() - a.y();
+        double from = 0.0;
+        double to = 1.0;
+        if (std::abs(dz) > 0.0) {
+            const double t0 = (z0 - a.y()) / dz;
+            const double t1 = (z1 - a.y()) / dz;
+            from = std::max(from, std::min(t0, t1));
+            to = std::min(to, std::max(t0, t1));
+        } else if (a.y() < z0 || a.y() > z1) {
+            continue;
+        }
+        if (from > to)
+            continue;
+        for (const double t : {from, to}) {
+            const double x = a.x() + t * (b.x() - a.x());
+            x0 = std::min(x0, x);
+            x2 = std::max(x2, x);
+        }
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x2) || !(x2 > x0))
+        return false;
+    box.x0 = x0;
+    box.x2 = x2;
+    box.z0 = z0;
+    box.z1 = z1;
+    return true;
+}
+
 bool extractionColumnsFor(int typeCode, const ExtractionBox& box, int lineLength, const QVector<PathSegment>& paths,
                           double indexSpan, ExtractionColumns& columns)
 {

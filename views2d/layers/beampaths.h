@@ -121,6 +121,16 @@ inline constexpr qint64 maxDepthCodeSamples = qint64(1) << 26;
 // maxDepthCodeSamples samples.
 bool extractionDepthCodes(const QVector<PathSegment>& paths, int samplesPerLaw, double z0, double z1, int fullScale,
                           QVector<qint16>& codes);
+// The share of the part's thickness above the back wall that the box a view makes for
+// itself leaves out: the back wall's echo lies there, and would otherwise be the
+// strongest sample of every column.
+inline constexpr double ownBoxBackWallShare = 0.1;
+// The box a view that extracts one makes for itself: from the shallowest beam point
+// (not above the scanned surface) down to the thickness less ownBoxBackWallShare of it,
+// across the x the beam outlines cover within that depth. False, box untouched, without
+// outlines, with a thickness that is not positive, or where the outlines cover no width
+// or depth there.
+bool ownExtractionBox(const QVector<PathSegment>& paths, double thickness, ExtractionBox& box);
 // The columns of a view type for a box: along x from x0 over the width for the top views
 // (14, 21, 28) and by default, along z from z0 over the height for the end views (16, 20,
 // 29); the merged top views (37, 41) span the x extent of the first and last paths with

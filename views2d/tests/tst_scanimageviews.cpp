@@ -53,6 +53,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <memory>
 
@@ -1042,6 +1043,117 @@ private slots:
         QCOMPARE(frames.size(), askedCount);
         for (int k = 0; k < askedCount; ++k)
             QCOMPARE(frames[k], qint64(askedFirst + k));
+    }
+
+    // A box kind made as a sheet or the views tree makes it (no cursor to follow) follows
+    // a box of its own, laid over the beams from above the shallowest hole down to short of
+    // the back wall, and shows the holes: the top family's column at the middle law's x of
+    // a hole peaks at the position where that law's ray meets it, the end family's row at
+    // that position peaks at the hole's depth (within one position, one column).
+    void ownBoxShowsTheHoles_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("top") << TopView::typeCode;
+        QTest::newRow("end") << EndView::typeCode;
+        QTest::newRow("slice top") << SliceTopView::typeCode;
+        QTest::newRow("slice end") << SliceEndView::typeCode;
+    }
+    void ownBoxShowsTheHoles()
+    {
+        QFETCH(int, code);
+        FileNode* file = openFile(runFile("vldata"));
+        const sampledata::PlateSetup setup = plate();
+        const int positions = positionCount();
+        Hosted hosted(file, code, 2 * positions, 48);
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positions));
+        ExtractionBox box;
+        {
+            ParamSysLocker locker;
+            hmi::model::CursorNode* cursor = hosted.view->boundCursorNode();
+            QVERIFY(cursor);
+            QCOMPARE(cursor->points->elementCount(), 4);
+            box.x0 = ViewBase::boxPointCoordinate(cursor, 0, 0);
+            box.x2 = ViewBase::boxPointCoordinate(cursor, 2, 0);
+            box.z0 = ViewBase::boxPointCoordinate(cursor, 0, 2);
+            box.z1 = ViewBase::boxPointCoordinate(cursor, 1, 2);
+        }
+        double shallowest = setup.thickness;
+        double deepest = 0.0;
+        for (const sampledata::SideDrilledHole& h : setup.holes) {
+            shallowest = std::min(shallowest, h.depth - setup.holeRadius());
+            deepest = std::max(deepest, h.depth + setup.holeRadius());
+        }
+        QVERIFY2(box.z0 <= shallowest && box.z1 >= deepest && box.z1 < setup.thickness && box.x2 > box.x0,
+                 qPrintable(QStringLiteral("box x [%1, %2] z [%3, %4]").arg(box.x0).arg(box.x2).arg(box.z0).arg(box.z1)));
+        DataLayoutRecord record;
+        hosted.view->buildExtractionLayout(record);
+        const int columns = record.gateTables.size();
+        QVERIFY(columns > 1);
+        const QList<qint64> frames = askedFrames(*hosted.view);
+        QCOMPARE(int(frames.size()), positions);
+        const QVector<qint16> picture = hosted.draw(positions * columns);
+        hosted.saveGrab(QStringLiteral("own-box-%1").arg(code));
+        QCOMPARE(picture.size(), positions * columns);
+        QVERIFY(std::any_of(picture.begin(), picture.end(), [&](qint16 v) { return v != picture.first(); }));
+        const auto at = [&](int row, int column) { return std::abs(int(picture[row * columns + column])); };
+        const bool top = code == TopView::typeCode || code == SliceTopView::typeCode;
+        const double start = top ? box.x0 : box.z0;
+        const double pitch = ((top ? box.x2 : box.z1) - start) / columns;
+        const int law = lawCount() / 2;
+        const double beta = lawAngle(setup, law) * pi / 180.0;
+        const double alpha = incidence(setup, lawAngle(setup, law));
+        constexpr int noShift = std::numeric_limits<int>::min();
+        int shift = noShift;
+        int seen = 0;
+        for (int hole = 0; hole < int(setup.holes.size()); ++hole) {
+            const sampledata::SideDrilledHole& h = setup.holes[size_t(hole)];
+            const int row = int(std::lround(crossing(law, hole).position / setup.positionStep));
+            // The hole's near side on the law's ray, from the array's middle.
+            const double along = h.depth - setup.holeRadius() * std::cos(beta);
+            const double x = setup.wedgeHeight * std::tan(alpha) + along * std::tan(beta);
+            const double place = top ? x : along;
+            const int column = int(std::floor((place - start) / pitch));
+            if (row < 2 || row >= positions - 2 || column < 2 || column >= columns - 2)
+                continue;
+            // The top family's columns count x from the probe's reference point, which the
+            // plate's table does not place against the array's middle: the first hole's
+            // streak gives that offset (in positions), the others must keep it. The end
+            // family's columns count depth, which needs no offset.
+            if (top && shift == noShift) {
+                int best = -1;
+                for (int r = 0; r < positions; ++r)
+                    if (at(r, column) > best) {
+                        best = at(r, column);
+                        shift = r - row;
+                    }
+                QVERIFY2(std::abs(shift) <= 8, qPrintable(QStringLiteral("hole %1 lies %2 positions off").arg(hole).arg(shift)));
+                continue;
+            }
+            // The strongest value near the expected place: along the positions (top) or the
+            // depths (end), a hole's width either side.
+            const int expected = top ? row + shift : column;
+            const int reach = top ? 3 : std::max(2, int(std::ceil(setup.holeDiameter / pitch)));
+            int best = -1;
+            int bestAt = -1;
+            for (int k = -reach; k <= reach; ++k) {
+                const int r = top ? expected + k : row;
+                const int c = top ? column : column + k;
+                if (r < 0 || r >= positions || c < 0 || c >= columns)
+                    continue;
+                if (at(r, c) > best) {
+                    best = at(r, c);
+                    bestAt = top ? r : c;
+                }
+            }
+            QVERIFY2(best > 10 * setup.noise * sampledata::fullScaleCounts,
+                     qPrintable(QStringLiteral("hole %1: %2 at most near row %3, column %4").arg(hole).arg(best).arg(row).arg(column)));
+            const int slack = top ? 1 : 1 + int(std::ceil(0.5 / pitch));
+            QVERIFY2(std::abs(bestAt - expected) <= slack,
+                     qPrintable(QStringLiteral("hole %1 peaks at %2, expected %3").arg(hole).arg(bestAt).arg(expected)));
+            ++seen;
+        }
+        QVERIFY(seen >= 2);
     }
 
     // The top and end views and their slices: each line is a shown position of the

@@ -155,7 +155,12 @@ private slots:
     // a count from a damaged grid leaves none.
     void sampleArray()
     {
-        HostedView hosted(m_rows.open(runFile("vldata")), 28);
+        // The slice follows a point, from which it extracts nothing: no picture of its own
+        // lays out the array while the test writes it by hand.
+        FileNode* file = m_rows.open(runFile("vldata"));
+        HostedView point(file, 1);
+        QVERIFY(point.view);
+        HostedView hosted(file, 28, QSize(64, 48), -1, point.view->boundCursorId());
         auto* view = dynamic_cast<BufferedPositionImageView*>(hosted.view.get());
         QVERIFY(view);
         {

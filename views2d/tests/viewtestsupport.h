@@ -284,8 +284,10 @@ inline std::unique_ptr<TestView> makeRangedView(FileNode* file, hmi::model::Styl
 // orientation of -1 keeps the view's own.
 struct HostedView
 {
-    HostedView(FileNode* file, int code, QSize size = QSize(64, 48), int orientation = -1)
-        : view(createView(code, file->objectName(), firstScanId(file), QString()))
+    // An empty cursor id makes the view its own cursor (a box for the box kinds).
+    HostedView(FileNode* file, int code, QSize size = QSize(64, 48), int orientation = -1,
+               const QString& cursorId = QString())
+        : view(createView(code, file->objectName(), firstScanId(file), cursorId))
     {
         if (!view)
             return;
