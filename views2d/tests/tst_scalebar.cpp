@@ -326,6 +326,40 @@ private slots:
         QCOMPARE(ruler.tickPixels().size(), ticks.size());
     }
 
+    // A range given from high to low runs the values the other way: the same ticks and
+    // labels as the rising range, each at the mirrored pixel.
+    void fallingRange_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("top 100 to 0") << 1 << 100.0 << 0.0;
+        QTest::newRow("left 28.5 to 6.5") << 3 << 28.5 << 6.5;
+        QTest::newRow("bottom 70 to 40") << 0 << 70.0 << 40.0;
+    }
+
+    void fallingRange()
+    {
+        QFETCH(int, side);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        ScaleBar rising(nullptr, side, StyleHandle(StyleKind::XAxis));
+        ScaleBar falling(nullptr, side, StyleHandle(StyleKind::XAxis));
+        sizeRuler(rising, 400);
+        sizeRuler(falling, 400);
+        QVERIFY(rising.setRange(high, low));
+        QVERIFY(falling.setRange(low, high));
+        const QList<RulerTick> expected = rising.ticks();
+        const QList<RulerTick> ticks = falling.ticks();
+        QVERIFY(expected.size() >= 3);
+        QCOMPARE(ticks.size(), expected.size());
+        for (int i = 0; i < ticks.size(); ++i) {
+            QCOMPARE(ticks[i].value, expected[i].value);
+            QVERIFY(std::abs(ticks[i].pixel - (400 - expected[i].pixel)) <= 1);
+        }
+        QVERIFY(!falling.labelPlacements().isEmpty());
+    }
+
     void hidingAnnouncesTicks()
     {
         QWidget parent;
