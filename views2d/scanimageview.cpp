@@ -406,7 +406,7 @@ int ScanImageView::secondAxisUnit(bool horizontal, int unit) const
 {
     if (!showsSecondAxis(horizontal) || m_secondAxisRange != &lineAxisRange)
         return unit;
-    return lineAxisUnit(const_cast<ScanImageView*>(this)->grid(), unit);
+    return lineAxisUnit(const_cast<ScanImageView*>(this)->grid());
 }
 
 int ScanImageView::horizontalAxisUnit() const

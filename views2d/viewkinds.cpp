@@ -390,6 +390,13 @@ void BScanView::horizontalValueRange(float& low, float& high)
         lineAxisRange(grid(), image(), low, high);
 }
 
+int BScanView::horizontalAxisUnit() const
+{
+    if (!isOrientationHorizontal())
+        return CataloguedScanImageView::horizontalAxisUnit();
+    return lineAxisUnit(const_cast<BScanView*>(this)->grid());
+}
+
 QPoint BScanView::pixelOfGridPoint(const int& line, const int& sample)
 {
     // The picture's lines are the laws, frame after frame: the first frame's laws come first.
