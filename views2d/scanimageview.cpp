@@ -63,6 +63,14 @@ ScanImageView::ScanImageView(int typeCode, const QString& fileId, const QString&
     // positions and its plus and minus keys zoom, the edge markers showing it.
     setZoomCapable(true);
     setSupportsHighlightMode(true);
+    requestRangeBar(true);
+}
+
+void ScanImageView::requestRangeBar(bool requested)
+{
+    ParamSysLocker locker;
+    if (hmi::model::ViewNode* node = viewNode())
+        node->rangeBarRequested = requested;
 }
 
 ScanImageView::~ScanImageView()

@@ -344,6 +344,8 @@ bool CataloguedScanImageView::saveExport(CsvViewDataExporter& exporter, const QS
 BScanView::BScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, bScanStages())
 {
+    // Its frames are its own count from the window's first, not the zoom's window.
+    requestRangeBar(false);
 }
 
 BScanView::~BScanView()

@@ -97,6 +97,8 @@ public:
     // samples) and refreshes the view.
     void setFrameCount(int count);
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    // The cursor's frame: the laws and samples the picture shows.
+    QList<AnalysisDescriptor> analysisDescriptors() const override { return cursorAnalysisDescriptors({6}); }
     // The laws across, the samples along (orientations 0 and 1); 2 and 3 leave the outputs.
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
