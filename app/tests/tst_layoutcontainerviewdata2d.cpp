@@ -7,6 +7,7 @@
 #include "windowtesting.h"
 
 #include "app/commandtable.h"
+#include "app/analysisbar.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframemenubar.h"
 #include "layout/layoutitemrecord.h"
@@ -505,7 +506,7 @@ private slots:
 
     // A restore gives the view the range bar its node asks for, right below the title and
     // bound to the view; an extraction's context without acquisition data (the flag) adds
-    // no bar at all. No view kind offers analysis bars, so none appear.
+    // no bar at all. The A-scan's one analysis bar (its cursor's law) follows the same rule.
     void restoreAddsTheRequestedRangeBar_data()
     {
         QTest::addColumn<bool>("requested");
@@ -532,7 +533,7 @@ private slots:
             ParamSysLocker locker;
             QCOMPARE(frame->viewNode()->rangeBarRequested, requested);
         }
-        QVERIFY(frame->analysisBars().isEmpty());
+        QCOMPARE(frame->analysisBars().size(), contextFlag ? 0 : 1);
         hmi::widgets::RangeBarWidget* bar = frame->rangeBar();
         QCOMPARE(bar != nullptr, rangeBar);
         QCOMPARE(frame->findChildren<hmi::widgets::RangeBarWidget*>().size(), rangeBar ? 1 : 0);
@@ -544,6 +545,62 @@ private slots:
         QCOMPARE(bar->fileId(), m_file->objectName());
         QCOMPARE(bar->viewId(), frame->view()->viewId());
         QVERIFY(!bar->isActive());
+    }
+
+    // Each view kind's own requests, with no help from the test: the views whose picture is
+    // a window of scan positions get the range bar; the views that show one frame of their
+    // cursor get a bar over that frame (the A-scan, whose state flag is off, only the one
+    // over the cursor's law), each bound to the cursor the view follows.
+    void viewKindsAskForTheirBars_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("rangeBar");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("sector") << 0 << false << QList<int>{6};
+        QTest::newRow("A-scan") << 1 << false << QList<int>{3};
+        QTest::newRow("B-scan") << 2 << false << QList<int>{6};
+        QTest::newRow("C-scan") << 7 << true << QList<int>{};
+    }
+    void viewKindsAskForTheirBars()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, rangeBar);
+        QFETCH(QList<int>, kinds);
+        Frame* frame = addFrame(type, QRect(0, 0, 500, 400));
+        QVERIFY(frame->view());
+        QCOMPARE(frame->rangeBar() != nullptr, rangeBar);
+        const QString layoutId = QString::number(layoutIdOf(frame->view()->boundCursorId()));
+        QList<int> shown;
+        for (hmi::app::AnalysisBar* bar : frame->analysisBars()) {
+            auto* cursorBar = qobject_cast<hmi::app::AnalysisBarCursor*>(bar);
+            QVERIFY(cursorBar);
+            QCOMPARE(cursorBar->descriptor().fileId, m_file->objectName());
+            QCOMPARE(cursorBar->descriptor().cursorId, layoutId);
+            QVERIFY(cursorBar->boundParam());
+            shown << cursorBar->descriptor().kind;
+        }
+        QCOMPARE(shown, kinds);
+    }
+
+    // The B-scan's bar steps its cursor through the recording's frames: the slider's range
+    // is the recording's positions, and a value set on it is the cursor's frame.
+    void analysisBarMovesTheCursorFrame()
+    {
+        Frame* frame = addFrame(2, QRect(0, 0, 500, 400));
+        QCOMPARE(frame->analysisBars().size(), 1);
+        hmi::app::AnalysisBar* bar = frame->analysisBars().first();
+        CursorNode* cursor = cursorNode(frame->view()->boundCursorId());
+        QVERIFY(cursor);
+        // The small recording: 80 positions of 1 mm.
+        const int positions = 80;
+        QVERIFY(bar->slider()->maximum() >= positions - 1);
+        const int wanted = positions / 2 + 3;
+        bar->slider()->setValue(wanted);
+        QTRY_COMPARE(([cursor] {
+                         ParamSysLocker locker;
+                         return cursor->point(0)->yIndex->value();
+                     }()),
+                     wanted);
     }
 
     // The range bar is highlighted while its frame is the active one.
