@@ -27,6 +27,10 @@
 #include "ui/actionregistry.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/scalebar.h"
+#include "views2d/scanimageview.h"
+#include "base/unitlabels.h"
+#include "model/document/valuerecord.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
 #include "widgets/rangebarwidget.h"
@@ -38,6 +42,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -601,6 +609,113 @@ private slots:
                          return cursor->point(0)->yIndex->value();
                      }()),
                      wanted);
+    }
+
+    // The values a ruler gives the picture's two edges, the lower first; none without a range.
+    static QPair<double, double> rulerSpan(Frame* frame, ViewLayoutItem::Ruler which)
+    {
+        hmi::views2d::ScaleBar* ruler = frame->viewItem()->ruler(which);
+        const hmi::model::ValueRecordPtr record = ruler ? ruler->valueRecord() : nullptr;
+        if (!record || record->isEmpty())
+            return {qQNaN(), qQNaN()};
+        const double a = record->valueAt(0.0);
+        const double b = record->valueAt(1.0);
+        return {std::min(a, b), std::max(a, b)};
+    }
+    static bool spans(const QPair<double, double>& span, double low, double high, double tolerance)
+    {
+        return std::abs(span.first - low) <= tolerance && std::abs(span.second - high) <= tolerance;
+    }
+
+    // Each ruler shows its axis's unit and spans its values, from the recordings'
+    // description: the sectorial run samples 2200 times at 100 MHz from 6.5 µs with 7 laws
+    // from 40° to 70°, the linear run 1024 times from 0 with 9 numbered laws; both scan 80
+    // positions of 1 mm, each position a cell of one step.
+    void rulersReadTheirAxes_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("ruler");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("tolerance");
+        const QString sectorial = QStringLiteral("sectorial");
+        const QString linear = QStringLiteral("linear");
+        const double rate = 100.0;
+        const double t0 = 6.5;
+        const double sectorialEnd = t0 + 2200 / rate;
+        const double linearEnd = 1024 / rate;
+        // The sample axis's first and last cells are one sample wide.
+        const double sample = 1.0 / rate;
+        const int top = ViewLayoutItem::TopRuler;
+        const int left = ViewLayoutItem::LeftRuler;
+        QTest::newRow("A-scan time") << sectorial << 1 << top << "µs" << t0 << sectorialEnd << 2 * sample;
+        QTest::newRow("A-scan time, linear") << linear << 1 << top << "µs" << 0.0 << linearEnd << 2 * sample;
+        QTest::newRow("B-scan angles") << sectorial << 2 << top << "°" << 40.0 << 70.0 << 1e-3;
+        QTest::newRow("B-scan law numbers") << linear << 2 << top << "laws" << 1.0 << 9.0 << 1e-3;
+        QTest::newRow("B-scan time") << sectorial << 2 << left << "µs" << t0 << sectorialEnd << 2 * sample;
+        QTest::newRow("C-scan positions") << sectorial << 7 << top << "mm" << -0.5 << 79.5 << 1e-3;
+        QTest::newRow("C-scan angles") << sectorial << 7 << left << "°" << 40.0 << 70.0 << 1e-3;
+        QTest::newRow("C-scan law numbers") << linear << 7 << left << "laws" << 1.0 << 9.0 << 1e-3;
+    }
+    void rulersReadTheirAxes()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, type);
+        QFETCH(int, ruler);
+        QFETCH(QString, unit);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, tolerance);
+        m_file = openRecording(run);
+        Frame* frame = addFrame(type, QRect(0, 0, 600, 450));
+        QVERIFY(frame->view());
+        const auto which = ViewLayoutItem::Ruler(ruler);
+        QTRY_VERIFY2(spans(rulerSpan(frame, which), low, high, tolerance),
+                     qPrintable(QStringLiteral("%1 .. %2").arg(rulerSpan(frame, which).first).arg(rulerSpan(frame, which).second)));
+        QCOMPARE(hmi::labelTableText(frame->viewItem()->ruler(which)->unit(), false), unit);
+    }
+
+    // After a zoom in and a scroll the C-scan's ruler spans the positions the picture shows:
+    // the 80 positions over the zoom, from the window's first on.
+    void rulerFollowsZoomAndScroll()
+    {
+        Frame* frame = addFrame(7, QRect(0, 0, 600, 450));
+        auto* view = dynamic_cast<hmi::views2d::ScanImageView*>(frame->view());
+        QVERIFY(view);
+        const auto top = ViewLayoutItem::TopRuler;
+        QTRY_VERIFY(spans(rulerSpan(frame, top), -0.5, 79.5, 1e-3));
+        frame->slotZoomInView();
+        double zoom = 0.0;
+        int first = 0;
+        const auto readWindow = [&] {
+            ParamSysLocker locker;
+            zoom = frame->viewNode()->settings.rangeInput.value();
+            first = frame->viewNode()->settings.rangeInputRef.value();
+        };
+        readWindow();
+        QVERIFY(zoom > hmi::model::rangeUnitMinimum);
+        const int shown = int(std::floor(80 * hmi::model::rangeUnitMinimum / zoom + 0.5));
+        QVERIFY(shown < 80);
+        QTRY_VERIFY2(spans(rulerSpan(frame, top), first - 0.5, first + shown - 0.5, 1e-3),
+                     qPrintable(QStringLiteral("%1 .. %2, first %3 shown %4")
+                                    .arg(rulerSpan(frame, top).first)
+                                    .arg(rulerSpan(frame, top).second)
+                                    .arg(first)
+                                    .arg(shown)));
+        const int before = first;
+        view->scrollBy(-2 * 80);
+        readWindow();
+        QCOMPARE(first, 0);
+        QVERIFY(before > 0 || first == before);
+        QTRY_VERIFY(spans(rulerSpan(frame, top), -0.5, shown - 0.5, 1e-3));
+        view->scrollBy(5);
+        QTRY_VERIFY(spans(rulerSpan(frame, top), 4.5, 5 + shown - 0.5, 1e-3));
+        // A picture of the zoomed and scrolled C-scan with its rulers, to look at.
+        const QString folder = QStringLiteral(SAMPLE_DATA_DIR "/../test-output/rulers");
+        QDir().mkpath(folder);
+        frame->grab().save(folder + QStringLiteral("/cscan-zoomed.png"));
     }
 
     // The range bar is highlighted while its frame is the active one.

@@ -292,7 +292,7 @@ private slots:
         f.grid.scanKind = 0;
         QCOMPARE(lineAxisUnit(f.grid), int(hmi::Degrees));
         f.grid.scanKind = 1;
-        QCOMPARE(labelTableText(lineAxisUnit(f.grid), false), QStringLiteral("laws"));
+        QCOMPARE(hmi::labelTableText(lineAxisUnit(f.grid), false), QStringLiteral("laws"));
     }
 
     // The sample axis of a recording of shear waves (3240 m/s) from 6.5 µs on: its sound
