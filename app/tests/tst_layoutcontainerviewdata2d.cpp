@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QSlider>
 
 #include <algorithm>
 #include <cmath>
