@@ -718,6 +718,9 @@ private slots:
         view->scrollBy(5);
         QTRY_VERIFY(spans(rulerSpan(frame, top), 4.5, 5 + shown - 0.5, 1e-3));
         // A picture of the zoomed and scrolled C-scan with its rulers, to look at.
+        frame->viewItem()->applyLayoutFlags(ViewLayoutItem::TopRulerBit | ViewLayoutItem::LeftRulerBit);
+        QTRY_VERIFY(frame->viewItem()->ruler(top)->isVisible());
+        QTest::qWait(500);
         const QString folder = QStringLiteral(SAMPLE_DATA_DIR "/../test-output/rulers");
         QDir().mkpath(folder);
         frame->grab().save(folder + QStringLiteral("/cscan-zoomed.png"));
