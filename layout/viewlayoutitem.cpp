@@ -2,6 +2,7 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/unitlabels.h"
 #include "base/viewdrawing.h"
 #include "layout/itemstatemerge.h"
 #include "layout/layoutitemrecord.h"
@@ -36,6 +37,7 @@
 #include "param/prefsleaves.h"
 #include "ui/scopedupdatesoff.h"
 #include "views2d/ascanview.h"
+#include "views2d/axisranges.h"
 #include "views2d/colourscalebar.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
@@ -820,7 +822,7 @@ void ViewLayoutItem::updateRulerPair(bool vertical)
     }
     const hmi::model::StyleHandle style = vertical ? m_view->verticalAxisStyle() : m_view->horizontalAxisStyle();
     bool swapped = false;
-    convertAxisRange(style.kind(), low, high, swapped);
+    convertAxisRange(style.kind(), unit, low, high, swapped);
     const Ruler pair[2] = {vertical ? LeftRuler : TopRuler, vertical ? RightRuler : BottomRuler};
     for (Ruler which : pair) {
         hmi::views2d::ScaleBar* ruler = m_rulers[which];
@@ -834,12 +836,25 @@ void ViewLayoutItem::updateRulerPair(bool vertical)
     m_viewWidget->update();
 }
 
-void ViewLayoutItem::convertAxisRange(int /*styleKind*/, float& low, float& high, bool& swapped) const
+void ViewLayoutItem::convertAxisRange(int styleKind, int unit, float& low, float& high, bool& swapped) const
 {
+    if (styleKind == int(hmi::model::StyleKind::MetalPathAxis) && m_view) {
+        // The sample axis's ranges are sound paths; its unit says whether it reads them
+        // as paths or as times.
+        hmi::views2d::ViewLocker locker(m_view.get());
+        double lower = low;
+        double upper = high;
+        if (hmi::views2d::sampleAxisValue(m_view->grid(), lower) && hmi::views2d::sampleAxisValue(m_view->grid(), upper)) {
+            low = float(lower);
+            high = float(upper);
+        }
+    }
     try {
         ParamSysLocker locker;
         model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr;
-        if (prefs && hmi::param::unitSystemOf(prefs) == 1) {
+        // Only lengths have an imperial form: times, angles and law numbers stay.
+        const bool length = unit == hmi::LengthMm || unit == hmi::LengthIn;
+        if (length && prefs && hmi::param::unitSystemOf(prefs) == 1) {
             low = float(low * hmi::param::units::B);
             high = float(high * hmi::param::units::B);
         }

@@ -145,9 +145,10 @@ public:
     void updateVerticalRulers();
     void updateHorizontalRulers();
     void updateRulerScales();
-    // Turns a view axis range into the range its rulers show: the display unit of the
-    // preferences, and low above high exchanged (swapped is then set).
-    void convertAxisRange(int styleKind, float& low, float& high, bool& swapped) const;
+    // Turns a view axis range into the range its rulers show in the axis's unit: the sample
+    // axis's paths (style kind 4) as paths or times (sampleAxisValue), lengths in the
+    // display unit of the preferences, and low above high exchanged (swapped is then set).
+    void convertAxisRange(int styleKind, int unit, float& low, float& high, bool& swapped) const;
     // The reference the file's encoded positions are measured from (0 or 1), which the
     // rulers follow; 0, logged, without a view.
     int inspectionSetting() const;

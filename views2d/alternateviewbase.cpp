@@ -235,7 +235,7 @@ int AlternateViewBase::acrossAxisUnit(bool horizontal, int unit) const
     const int o = orientation();
     if (!m_rowRanges || o < 0 || o > 3 || horizontal == (o < 2) || m_acrossRange != &lineAxisRange)
         return unit;
-    return lineAxisUnit(self->grid(), unit);
+    return lineAxisUnit(self->grid());
 }
 
 void AlternateViewBase::rangeOfScreenAxis(bool horizontal, float& low, float& high)

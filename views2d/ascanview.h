@@ -120,6 +120,8 @@ public:
     bool saveReferenceTrace(const QString& fileName, QVector<short>* target);
 
     QList<MeasurementBinding> boundMeasurements() const override;
+    // The cursor's law and its frame: the trace the view shows.
+    QList<AnalysisDescriptor> analysisDescriptors() const override { return cursorAnalysisDescriptors({3, 6}); }
 
     // --- screen axes -------------------------------------------------------------------------
     // The metal path runs left to right (orientation 1 mirrored) or, turned, top to bottom

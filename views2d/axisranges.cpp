@@ -114,9 +114,11 @@ void lineAxisRange(const DataGrid& grid, const ViewImage& /*image*/, float& lowe
     axisrangesLineAxis(grid, lower, upper, false);
 }
 
-int lineAxisUnit(const DataGrid& grid, int otherwise)
+int lineAxisUnit(const DataGrid& grid)
 {
-    return grid.scanKind == 0 ? hmi::Degrees : otherwise;
+    // The unit code whose label is "laws".
+    constexpr int lawNumbers = 47;
+    return grid.scanKind == 0 ? hmi::Degrees : lawNumbers;
 }
 
 void lineAxisRangeReversed(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)
@@ -155,6 +157,23 @@ void visibleSampleValueRange(const DataGrid& grid, const ViewImage& image, float
     const double s = grid.samplesPerLine;
     axisrangesSet(lower, upper, start + span * ((double(image.firstSample) - layout->firstSample) / s),
                   span * ((double(image.lastSample) - layout->firstSample) / s) + start);
+}
+
+bool sampleAxisValue(const DataGrid& grid, double& value)
+{
+    // mm over m/s is ms: a thousand µs.
+    constexpr double microsecondsPerMillisecond = 1000.0;
+    const int setting = grid.axisStepSetting;
+    const double factor = setting == 0 || setting == 2 ? 2.0 : 1.0;
+    if (setting != 2 && setting != 3) {
+        value *= factor;
+        return true;
+    }
+    const double time = factor * value / grid.velocity * microsecondsPerMillisecond;
+    if (!(grid.velocity > 0.0) || !finite(time))
+        return false;
+    value = time;
+    return true;
 }
 
 void sampleAxisRange(const DataGrid& grid, const ViewImage& /*image*/, float& lower, float& upper)

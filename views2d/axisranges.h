@@ -46,13 +46,18 @@ void amplitudeRangeInUnits(const DataGrid& grid, const ViewImage& image, float& 
 // [1, N] for numbered lines, else the first and last line value.
 void lineAxisRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 // The unit code of an axis lineAxisRange spans: degrees (hmi::Degrees) where its values
-// are the laws' beam angles (a scan of kind 0), else the given code.
-int lineAxisUnit(const DataGrid& grid, int otherwise);
+// are the laws' beam angles (a scan of kind 0), else law numbers (unit code 47).
+int lineAxisUnit(const DataGrid& grid);
 void lineAxisRangeReversed(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 void layoutPairRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 void pixelRangeToValueRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper,
                             bool withoutExtra);
 void visibleSampleValueRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+// A sound path (mm, as the sample axis ranges give it) as the sample axis reads under the
+// grid's axis step setting: 0 the path there and back, 1 the path, 2 the time there and
+// back and 3 the time of the path, both in µs at the grid's velocity (m/s). False, the
+// value untouched, for a velocity that gives no time.
+bool sampleAxisValue(const DataGrid& grid, double& value);
 void sampleAxisRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 void horizontalPixelRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 void horizontalPixelRangeExact(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);

@@ -616,7 +616,8 @@ double ScaleBar::chooseTickStep(double start, double pixelsPerStep) const
         const double a = m_valueRecord->valueAt3(v + slopeProbeOffset);
         const double b = m_valueRecord->valueAt3(v + f);
         if (a == b) {
-            const double raw = (a + b) * 0.5 * f;
+            // A record from high to low falls: its ticks are as far apart as rising ones.
+            const double raw = std::abs((a + b) * 0.5 * f);
             for (const StepInterval& interval : table)
                 if (interval.lower <= raw && raw < interval.upper)
                     return raw - interval.lower < interval.upper - raw ? interval.lower : interval.upper;
@@ -626,7 +627,7 @@ double ScaleBar::chooseTickStep(double start, double pixelsPerStep) const
         const double x1 = m_valueRecord->valueAt(1.0);
         const double y0 = m_valueRecord->valueAt2(x0);
         const double y1 = m_valueRecord->valueAt2(x1);
-        const double raw = (x1 - x0) / ((y1 - y0) * varyingSlopeDivisor);
+        const double raw = std::abs((x1 - x0) / ((y1 - y0) * varyingSlopeDivisor));
         for (const StepInterval& interval : table)
             if (interval.lower <= raw && raw < interval.upper)
                 return interval.lower;

@@ -134,7 +134,7 @@ public:
     void setInverted(bool inverted);
     void invalidateTicks();
     // A value record from low at fraction 0 to high at fraction 1; nothing for a bound that
-    // is no number.
+    // is no number. A low above high is drawn too, its values falling along the ruler.
     bool setRange(double low, double high);
     // Marker 0 shows the value as a line across the ruler (no handles), kept at its value
     // when the range changes; clearOrigin hides it.

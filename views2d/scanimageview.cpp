@@ -63,6 +63,14 @@ ScanImageView::ScanImageView(int typeCode, const QString& fileId, const QString&
     // positions and its plus and minus keys zoom, the edge markers showing it.
     setZoomCapable(true);
     setSupportsHighlightMode(true);
+    requestRangeBar(true);
+}
+
+void ScanImageView::requestRangeBar(bool requested)
+{
+    ParamSysLocker locker;
+    if (hmi::model::ViewNode* node = viewNode())
+        node->rangeBarRequested = requested;
 }
 
 ScanImageView::~ScanImageView()
@@ -406,7 +414,7 @@ int ScanImageView::secondAxisUnit(bool horizontal, int unit) const
 {
     if (!showsSecondAxis(horizontal) || m_secondAxisRange != &lineAxisRange)
         return unit;
-    return lineAxisUnit(const_cast<ScanImageView*>(this)->grid(), unit);
+    return lineAxisUnit(const_cast<ScanImageView*>(this)->grid());
 }
 
 int ScanImageView::horizontalAxisUnit() const

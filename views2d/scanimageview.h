@@ -181,6 +181,10 @@ protected:
     void drawEdgeImages(QPainter* painter) override;
     // The value range of the second (non-scan) axis; none by default, the outputs stay.
     void setSecondAxisRange(AxisRange range) { m_secondAxisRange = range; }
+    // Whether the frame around the view shows the range bar: the window of scan positions
+    // the view shows, which the bar moves and stretches. Every scan image asks for it at
+    // construction; a kind whose picture is no such window says no.
+    void requestRangeBar(bool requested);
     // The composed lines' values run along the first axis (x in orientations 0 and 1).
     void setLinesAlongFirstAxis(bool on) { m_linesAlongFirstAxis = on; }
 

@@ -97,6 +97,8 @@ public:
     // The followed cursor's measurements the view offers: the data kinds 6 and 7.
     static constexpr int measurementCodes[2] = {6, 7};
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    // The cursor's frame: the laws the sector shows.
+    QList<AnalysisDescriptor> analysisDescriptors() const override { return cursorAnalysisDescriptors({6}); }
     // The base step, then the frame the cursor stands on asked for again.
     void followBoundCursor() override;
     QString addAngularBoxCursor(int number) override { return cursors().addAngularBoxCursor(number); }

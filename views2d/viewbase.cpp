@@ -829,6 +829,8 @@ void ViewBase::readScanAxes()
         setOrientation(m_image.orientation, true);
     if (countChanged)
         applyBufferSizeRule();
+    // A zoom or a scroll moves the window the scan axis spans: the rulers read it again.
+    notifyHost(LayoutChanged);
 }
 
 void ViewBase::reloadAllSettings()

@@ -46,6 +46,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 
 class QDomElement;
@@ -365,6 +366,10 @@ public:
     // The analysis bars the view offers, one descriptor per bar, in the order the frame
     // stacks them; none unless the view kind has some.
     virtual QList<AnalysisDescriptor> analysisDescriptors() const { return {}; }
+    // One bar per kind, in order, over the first point of the cursor the view follows
+    // (the point's leaf of that kind: 3 the law, 6 the frame along the scan axis); none
+    // while the view follows no cursor.
+    QList<AnalysisDescriptor> cursorAnalysisDescriptors(std::initializer_list<int> kinds) const;
     // A switch of the view kind's own state; the frame leaves out the A-scan's bars of
     // kinds 6 and 8 while it is off. Off unless the view kind turns it on.
     virtual bool stateFlag() const { return false; }

@@ -228,7 +228,7 @@ int ViewBase::unitCodeOf(const StyleHandle& style) const
     case StyleKind::SecondXAxis:
         return metricOrImperial;
     case StyleKind::FocalLawAxis:
-        return lineAxisUnit(m_grid, style.unit());
+        return lineAxisUnit(m_grid);
     default:
         // Kind 1 names no axis: never made, but answered as the metric axes are.
         return style.kind() == 1 ? metricOrImperial : style.unit();

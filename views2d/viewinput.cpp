@@ -159,6 +159,27 @@ QString ViewBase::boundCursorId() const
     return node ? node->followedCursor.requestedName() : m_boundCursorId;
 }
 
+QList<AnalysisDescriptor> ViewBase::cursorAnalysisDescriptors(std::initializer_list<int> kinds) const
+{
+    QString layoutId;
+    try {
+        ParamSysLocker locker;
+        layoutId = QString::number(boundCursorNode()->cursorId.value());
+    } catch (const Exception&) {
+        // A view without a cursor has no position to step through.
+        return {};
+    }
+    QList<AnalysisDescriptor> descriptors;
+    for (int kind : kinds) {
+        AnalysisDescriptor descriptor;
+        descriptor.kind = kind;
+        descriptor.fileId = m_fileId;
+        descriptor.cursorId = layoutId;
+        descriptors << descriptor;
+    }
+    return descriptors;
+}
+
 hmi::model::CursorNode* ViewBase::boundCursorNode() const
 {
     hmi::model::ViewNode* node = viewNode();

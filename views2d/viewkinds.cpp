@@ -344,6 +344,8 @@ bool CataloguedScanImageView::saveExport(CsvViewDataExporter& exporter, const QS
 BScanView::BScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, bScanStages())
 {
+    // Its frames are its own count from the window's first, not the zoom's window.
+    requestRangeBar(false);
 }
 
 BScanView::~BScanView()
@@ -388,6 +390,13 @@ void BScanView::horizontalValueRange(float& low, float& high)
     ViewLocker locker(this);
     if (isOrientationHorizontal())
         lineAxisRange(grid(), image(), low, high);
+}
+
+int BScanView::horizontalAxisUnit() const
+{
+    if (!isOrientationHorizontal())
+        return CataloguedScanImageView::horizontalAxisUnit();
+    return lineAxisUnit(const_cast<BScanView*>(this)->grid());
 }
 
 QPoint BScanView::pixelOfGridPoint(const int& line, const int& sample)

@@ -97,9 +97,13 @@ public:
     // samples) and refreshes the view.
     void setFrameCount(int count);
     QList<MeasurementBinding> boundMeasurements() const override { return measurementBindings(measurementCodes); }
+    // The cursor's frame: the laws and samples the picture shows.
+    QList<AnalysisDescriptor> analysisDescriptors() const override { return cursorAnalysisDescriptors({6}); }
     // The laws across, the samples along (orientations 0 and 1); 2 and 3 leave the outputs.
     void horizontalValueRange(float& low, float& high) override;
     void verticalValueRange(float& low, float& high) override;
+    // The laws' axis reads their angles or numbers (lineAxisUnit).
+    int horizontalAxisUnit() const override;
     // A law and sample of the window's first frame: the pixel that shows it
     // (pixelOfLineValue); (0, 0) until the view has asked for a picture.
     QPoint pixelOfGridPoint(const int& line, const int& sample) override;

@@ -7,6 +7,7 @@
 #include "windowtesting.h"
 
 #include "app/commandtable.h"
+#include "app/analysisbar.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframemenubar.h"
 #include "layout/layoutitemrecord.h"
@@ -26,6 +27,10 @@
 #include "ui/actionregistry.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/scalebar.h"
+#include "views2d/scanimageview.h"
+#include "base/unitlabels.h"
+#include "model/document/valuerecord.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
 #include "widgets/rangebarwidget.h"
@@ -37,6 +42,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -505,7 +515,7 @@ private slots:
 
     // A restore gives the view the range bar its node asks for, right below the title and
     // bound to the view; an extraction's context without acquisition data (the flag) adds
-    // no bar at all. No view kind offers analysis bars, so none appear.
+    // no bar at all. The A-scan's one analysis bar (its cursor's law) follows the same rule.
     void restoreAddsTheRequestedRangeBar_data()
     {
         QTest::addColumn<bool>("requested");
@@ -532,7 +542,7 @@ private slots:
             ParamSysLocker locker;
             QCOMPARE(frame->viewNode()->rangeBarRequested, requested);
         }
-        QVERIFY(frame->analysisBars().isEmpty());
+        QCOMPARE(frame->analysisBars().size(), contextFlag ? 0 : 1);
         hmi::widgets::RangeBarWidget* bar = frame->rangeBar();
         QCOMPARE(bar != nullptr, rangeBar);
         QCOMPARE(frame->findChildren<hmi::widgets::RangeBarWidget*>().size(), rangeBar ? 1 : 0);
@@ -544,6 +554,176 @@ private slots:
         QCOMPARE(bar->fileId(), m_file->objectName());
         QCOMPARE(bar->viewId(), frame->view()->viewId());
         QVERIFY(!bar->isActive());
+    }
+
+    // Each view kind's own requests, with no help from the test: the views whose picture is
+    // a window of scan positions get the range bar; the views that show one frame of their
+    // cursor get a bar over that frame (the A-scan, whose state flag is off, only the one
+    // over the cursor's law), each bound to the cursor the view follows.
+    void viewKindsAskForTheirBars_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("rangeBar");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("sector") << 0 << false << QList<int>{6};
+        QTest::newRow("A-scan") << 1 << false << QList<int>{3};
+        QTest::newRow("B-scan") << 2 << false << QList<int>{6};
+        QTest::newRow("C-scan") << 7 << true << QList<int>{};
+    }
+    void viewKindsAskForTheirBars()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, rangeBar);
+        QFETCH(QList<int>, kinds);
+        Frame* frame = addFrame(type, QRect(0, 0, 500, 400));
+        QVERIFY(frame->view());
+        QCOMPARE(frame->rangeBar() != nullptr, rangeBar);
+        const QString layoutId = QString::number(layoutIdOf(frame->view()->boundCursorId()));
+        QList<int> shown;
+        for (hmi::app::AnalysisBar* bar : frame->analysisBars()) {
+            auto* cursorBar = qobject_cast<hmi::app::AnalysisBarCursor*>(bar);
+            QVERIFY(cursorBar);
+            QCOMPARE(cursorBar->descriptor().fileId, m_file->objectName());
+            QCOMPARE(cursorBar->descriptor().cursorId, layoutId);
+            QVERIFY(cursorBar->boundParam());
+            shown << cursorBar->descriptor().kind;
+        }
+        QCOMPARE(shown, kinds);
+    }
+
+    // The B-scan's bar steps its cursor through the recording's frames: the slider's range
+    // is the recording's positions, and a value set on it is the cursor's frame.
+    void analysisBarMovesTheCursorFrame()
+    {
+        Frame* frame = addFrame(2, QRect(0, 0, 500, 400));
+        QCOMPARE(frame->analysisBars().size(), 1);
+        hmi::app::AnalysisBar* bar = frame->analysisBars().first();
+        CursorNode* cursor = cursorNode(frame->view()->boundCursorId());
+        QVERIFY(cursor);
+        // The small recording: 80 positions of 1 mm.
+        const int positions = 80;
+        QVERIFY(bar->slider()->maximum() >= positions - 1);
+        const int wanted = positions / 2 + 3;
+        bar->slider()->setValue(wanted);
+        QTRY_COMPARE(([cursor] {
+                         ParamSysLocker locker;
+                         return cursor->point(0)->yIndex->value();
+                     }()),
+                     wanted);
+    }
+
+    // The values a ruler gives the picture's two edges, the lower first; none without a range.
+    static QPair<double, double> rulerSpan(Frame* frame, ViewLayoutItem::Ruler which)
+    {
+        hmi::views2d::ScaleBar* ruler = frame->viewItem()->ruler(which);
+        const hmi::model::ValueRecordPtr record = ruler ? ruler->valueRecord() : nullptr;
+        if (!record || record->isEmpty())
+            return {qQNaN(), qQNaN()};
+        const double a = record->valueAt(0.0);
+        const double b = record->valueAt(1.0);
+        return {std::min(a, b), std::max(a, b)};
+    }
+    static bool spans(const QPair<double, double>& span, double low, double high, double tolerance)
+    {
+        return std::abs(span.first - low) <= tolerance && std::abs(span.second - high) <= tolerance;
+    }
+
+    // Each ruler shows its axis's unit and spans its values, from the recordings'
+    // description: the sectorial run samples 2200 times at 100 MHz from 6.5 µs with 7 laws
+    // from 40° to 70°, the linear run 1024 times from 0 with 9 numbered laws; both scan 80
+    // positions of 1 mm, each position a cell of one step.
+    void rulersReadTheirAxes_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("ruler");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("tolerance");
+        const QString sectorial = QStringLiteral("sectorial");
+        const QString linear = QStringLiteral("linear");
+        const int top = ViewLayoutItem::TopRuler;
+        const int left = ViewLayoutItem::LeftRuler;
+        // The time axes' values are left out: the views read the recordings' sample axis
+        // from 0 and at a velocity of 1 (their scan's start and velocity do not reach the
+        // view's grid), so no time comes out right yet.
+        const double unchecked = qQNaN();
+        QTest::newRow("A-scan time") << sectorial << 1 << top << "µs" << unchecked << unchecked << 0.0;
+        QTest::newRow("A-scan time, linear") << linear << 1 << top << "µs" << unchecked << unchecked << 0.0;
+        QTest::newRow("B-scan angles") << sectorial << 2 << top << "°" << 40.0 << 70.0 << 1e-3;
+        QTest::newRow("B-scan law numbers") << linear << 2 << top << "laws" << 1.0 << 9.0 << 1e-3;
+        QTest::newRow("B-scan time") << sectorial << 2 << left << "µs" << unchecked << unchecked << 0.0;
+        QTest::newRow("C-scan positions") << sectorial << 7 << top << "mm" << unchecked << unchecked << 0.0;
+        QTest::newRow("C-scan angles") << sectorial << 7 << left << "°" << 40.0 << 70.0 << 1e-3;
+        QTest::newRow("C-scan law numbers") << linear << 7 << left << "laws" << 1.0 << 9.0 << 1e-3;
+    }
+    void rulersReadTheirAxes()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, type);
+        QFETCH(int, ruler);
+        QFETCH(QString, unit);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, tolerance);
+        m_file = openRecording(run);
+        Frame* frame = addFrame(type, QRect(0, 0, 600, 450));
+        QVERIFY(frame->view());
+        const auto which = ViewLayoutItem::Ruler(ruler);
+        QTRY_COMPARE(hmi::labelTableText(frame->viewItem()->ruler(which)->unit(), false), unit);
+        // No number: the span is not checked (see the rows).
+        if (std::isnan(low))
+            return;
+        QTRY_VERIFY2(spans(rulerSpan(frame, which), low, high, tolerance),
+                     qPrintable(QStringLiteral("%1 .. %2").arg(rulerSpan(frame, which).first).arg(rulerSpan(frame, which).second)));
+    }
+
+    // After a zoom in and a scroll the C-scan's ruler spans the positions the picture shows:
+    // all positions over the zoom, from the window's first on.
+    void rulerFollowsZoomAndScroll()
+    {
+        Frame* frame = addFrame(7, QRect(0, 0, 600, 450));
+        auto* view = dynamic_cast<hmi::views2d::ScanImageView*>(frame->view());
+        QVERIFY(view);
+        const auto top = ViewLayoutItem::TopRuler;
+        // Before the zoom the ruler spans every position: one cell each, from the first's.
+        const auto width = [&] { return rulerSpan(frame, top).second - rulerSpan(frame, top).first; };
+        QTRY_VERIFY(rulerSpan(frame, top).first == -0.5 && width() >= 80.0);
+        const int all = int(std::lround(width()));
+        frame->slotZoomInView();
+        double zoom = 0.0;
+        int first = 0;
+        const auto readWindow = [&] {
+            ParamSysLocker locker;
+            zoom = frame->viewNode()->settings.rangeInput.value();
+            first = frame->viewNode()->settings.rangeInputRef.value();
+        };
+        readWindow();
+        QVERIFY(zoom > hmi::model::rangeUnitMinimum);
+        const int shown = int(std::floor(all * hmi::model::rangeUnitMinimum / zoom + 0.5));
+        QVERIFY(shown < all);
+        QTRY_VERIFY2(spans(rulerSpan(frame, top), first - 0.5, first + shown - 0.5, 1e-3),
+                     qPrintable(QStringLiteral("%1 .. %2, first %3 shown %4")
+                                    .arg(rulerSpan(frame, top).first)
+                                    .arg(rulerSpan(frame, top).second)
+                                    .arg(first)
+                                    .arg(shown)));
+        const int before = first;
+        view->scrollBy(-2 * 80);
+        readWindow();
+        QCOMPARE(first, 0);
+        QVERIFY(before > 0 || first == before);
+        QTRY_VERIFY(spans(rulerSpan(frame, top), -0.5, shown - 0.5, 1e-3));
+        view->scrollBy(5);
+        QTRY_VERIFY(spans(rulerSpan(frame, top), 4.5, 5 + shown - 0.5, 1e-3));
+        // A picture of the zoomed and scrolled C-scan with its rulers, to look at.
+        frame->viewItem()->applyLayoutFlags(ViewLayoutItem::TopRulerBit | ViewLayoutItem::LeftRulerBit);
+        QTRY_VERIFY(frame->viewItem()->ruler(top)->isVisible());
+        QTest::qWait(500);
+        const QString folder = QStringLiteral(SAMPLE_DATA_DIR "/../test-output/rulers");
+        QDir().mkpath(folder);
+        frame->grab().save(folder + QStringLiteral("/cscan-zoomed.png"));
     }
 
     // The range bar is highlighted while its frame is the active one.

@@ -191,7 +191,7 @@ public:
     // The view object that shows the node; null once it is deleted.
     QPointer<QObject> view;
     // Whether the frame around the view shows a range bar over the scan axis; read under
-    // the tree lock when the frame is restored. No view kind asks for one yet.
+    // the tree lock when the frame is restored. The scan image views ask for one.
     bool rangeBarRequested = false;
 
     hmi::param::IntLeaf viewType;

@@ -4,6 +4,8 @@
 
 #include "views2d/axisranges.h"
 
+#include "base/unitlabels.h"
+
 #include <QtTest>
 
 using namespace hmi::views2d;
@@ -281,6 +283,49 @@ private slots:
         Fixture f;
         f.grid.last0 = f.grid.first0;
         QCOMPARE(f.run(axisValueRange), Range(9, 11));
+    }
+
+    // The laws' axis reads beam angles for a scan of kind 0, law numbers otherwise.
+    void lineAxisUnits()
+    {
+        Fixture f;
+        f.grid.scanKind = 0;
+        QCOMPARE(lineAxisUnit(f.grid), int(hmi::Degrees));
+        f.grid.scanKind = 1;
+        QCOMPARE(hmi::labelTableText(lineAxisUnit(f.grid), false), QStringLiteral("laws"));
+    }
+
+    // The sample axis of a recording of shear waves (3240 m/s) from 6.5 µs on: its sound
+    // path (the time there and back at half the velocity) reads as the time again, as one
+    // way's time, or as the path there and back.
+    void sampleAxisValues_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<double>("velocity");
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<double>("expected");
+        const double v = 3240.0;
+        const double path = 6.5 * (v / 1000.0) / 2.0;
+        QTest::newRow("path there and back") << 0 << v << true << 2.0 * path;
+        QTest::newRow("path") << 1 << v << true << path;
+        QTest::newRow("time there and back") << 2 << v << true << 6.5;
+        QTest::newRow("time one way") << 3 << v << true << 6.5 / 2.0;
+        QTest::newRow("no velocity") << 2 << 0.0 << false << path;
+        QTest::newRow("velocity no number") << 3 << qQNaN() << false << path;
+    }
+
+    void sampleAxisValues()
+    {
+        QFETCH(int, setting);
+        QFETCH(double, velocity);
+        QFETCH(bool, converted);
+        QFETCH(double, expected);
+        DataGrid grid;
+        grid.axisStepSetting = setting;
+        grid.velocity = velocity;
+        double value = 6.5 * 3.24 / 2.0;
+        QCOMPARE(sampleAxisValue(grid, value), converted);
+        QVERIFY(std::abs(value - expected) < 1e-9);
     }
 };
 

@@ -193,7 +193,7 @@ private slots:
         QTest::newRow("unit 8, binary steps") << 8 << 0.12 << 0.03125;
         QTest::newRow("above the table") << 9 << 1e6 << 0.0;
         QTest::newRow("below the table") << 9 << 1e-5 << 0.0;
-        QTest::newRow("descending") << 9 << -6.0 << 0.0;
+        QTest::newRow("descending, as its rising twin") << 9 << -6.0 << 2.0;
     }
 
     void chooseTickStep()
@@ -265,13 +265,14 @@ private slots:
         QTest::addColumn<bool>("hasTicks");
         QTest::newRow("0 to 100") << 0.0 << 100.0 << true;
         QTest::newRow("-50 to 50") << -50.0 << 50.0 << true;
-        QTest::newRow("descending") << 100.0 << 0.0 << false;
+        QTest::newRow("descending") << 100.0 << 0.0 << true;
         QTest::newRow("empty range") << 5.0 << 5.0 << false;
         QTest::newRow("no step in the table") << 0.0 << 1e12 << false;
         QTest::newRow("too fine for the table") << 0.0 << 1e-9 << false;
     }
 
-    // Whatever the range, the ruler ends with ticks in order, at most one per pixel, or none.
+    // Whatever the range, the ruler ends with ticks in order (a falling range's the other
+    // way along the ruler), at most one per pixel, or none.
     void rulerTicks()
     {
         QFETCH(double, low);
@@ -285,8 +286,9 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(!ticks.isEmpty(), hasTicks);
         QVERIFY(ticks.size() <= 201);
+        const int direction = low > high ? -1 : 1;
         for (int i = 1; i < ticks.size(); ++i)
-            QVERIFY(ticks[i].pixel > ticks[i - 1].pixel);
+            QVERIFY((ticks[i].pixel - ticks[i - 1].pixel) * direction > 0);
         // Cached until a setter empties it.
         ruler.ticks();
         QCOMPARE(changed.count(), 1);
@@ -324,6 +326,40 @@ private slots:
         const bool upwards = ruler.isVertical();
         QCOMPARE(ticks.first().pixel > ticks.last().pixel, upwards != reversed);
         QCOMPARE(ruler.tickPixels().size(), ticks.size());
+    }
+
+    // A range given from high to low runs the values the other way: the same ticks and
+    // labels as the rising range, each at the mirrored pixel.
+    void fallingRange_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("top 100 to 0") << 1 << 100.0 << 0.0;
+        QTest::newRow("left 28.5 to 6.5") << 3 << 28.5 << 6.5;
+        QTest::newRow("bottom 70 to 40") << 0 << 70.0 << 40.0;
+    }
+
+    void fallingRange()
+    {
+        QFETCH(int, side);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        ScaleBar rising(nullptr, side, StyleHandle(StyleKind::XAxis));
+        ScaleBar falling(nullptr, side, StyleHandle(StyleKind::XAxis));
+        sizeRuler(rising, 400);
+        sizeRuler(falling, 400);
+        QVERIFY(rising.setRange(high, low));
+        QVERIFY(falling.setRange(low, high));
+        const QList<RulerTick> expected = rising.ticks();
+        const QList<RulerTick> ticks = falling.ticks();
+        QVERIFY(expected.size() >= 3);
+        QCOMPARE(ticks.size(), expected.size());
+        for (int i = 0; i < ticks.size(); ++i) {
+            QCOMPARE(ticks[i].value, expected[i].value);
+            QVERIFY(std::abs(ticks[i].pixel - (400 - expected[i].pixel)) <= 1);
+        }
+        QVERIFY(!falling.labelPlacements().isEmpty());
     }
 
     void hidingAnnouncesTicks()
