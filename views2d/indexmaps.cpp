@@ -269,9 +269,11 @@ bool coordMapFromExtent(const DataGrid& grid, ViewImage& image)
 int amplitudeFullScale(double unitFactor)
 {
     const double scaled = unitFactor * amplitudeCodesPerUnit * amplitudeUnitsFullScale;
-    if (!(std::fabs(scaled) < 32767.0))
+    if (!std::isfinite(scaled))
         return 0;
-    return qint16(qRound(scaled));
+    // A larger unit cannot show more than the samples hold: the scale ends at the largest
+    // amplitude code instead of wrapping round.
+    return qRound(std::clamp(scaled, double(amplitudeCodeLowest), double(amplitudeCodeHighest)));
 }
 
 bool buildAmplitudeMaps(const DataGrid& grid, ViewImage& image)
