@@ -802,13 +802,14 @@ private slots:
         int sample = 0;
         QVERIFY(!hosted.ascan()->tracePointAtPixel(QPoint(size.width(), 0), amplitude, sample));
 
-        // A measurement at the highest sample below full scale, with its amplitude in the
-        // display unit (a point's amplitude is not below 0), lies on the trace where the
-        // view shows that sample.
+        // A measurement at the highest sample below full scale that the trace shows (the
+        // lines across it hide a few), with its amplitude in the display unit (a point's
+        // amplitude is not below 0), lies on the trace where the view shows that sample.
         const int fullScale = int(amplitudeCodesPerUnit * amplitudeUnitsFullScale);
         int strongest = -1;
         for (int i = 0; i < recorded.size(); ++i)
-            if (recorded.at(i) < fullScale && (strongest < 0 || recorded.at(i) > recorded.at(strongest)))
+            if (recorded.at(i) < fullScale && (strongest < 0 || recorded.at(i) > recorded.at(strongest))
+                && greenNear(screen, hosted.ascan()->pixelOfTracePoint(recorded.at(i), i)))
                 strongest = i;
         QVERIFY(strongest >= 0);
         hmi::model::CursorMeasurements* point = nullptr;
