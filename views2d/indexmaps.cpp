@@ -269,11 +269,9 @@ bool coordMapFromExtent(const DataGrid& grid, ViewImage& image)
 int amplitudeFullScale(double unitFactor)
 {
     const double scaled = unitFactor * amplitudeCodesPerUnit * amplitudeUnitsFullScale;
-    if (!std::isfinite(scaled))
+    if (!(std::fabs(scaled) < 32767.0))
         return 0;
-    // A larger unit cannot show more than the samples hold: the scale ends at the largest
-    // amplitude code instead of wrapping round.
-    return qRound(std::clamp(scaled, double(amplitudeCodeLowest), double(amplitudeCodeHighest)));
+    return qint16(qRound(scaled));
 }
 
 bool buildAmplitudeMaps(const DataGrid& grid, ViewImage& image)

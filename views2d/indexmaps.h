@@ -19,11 +19,9 @@
 
 namespace hmi::views2d {
 
-// The amplitude full scale in codes is qRound(unit factor x these two): with unit factor 1
-// the largest amplitude code, the samples' full scale (the recorder's 16-bit samples reach
-// the views unscaled), is 100 %.
-inline constexpr double amplitudeCodesPerUnit = 327.52;
-inline constexpr double amplitudeUnitsFullScale = 100.0;
+// The amplitude full scale in codes is qRound(unit factor x these two).
+inline constexpr double amplitudeCodesPerUnit = 128.0;
+inline constexpr double amplitudeUnitsFullScale = 10.0;
 // Where the sample axis mark sits, as a share of the extent.
 inline constexpr double sampleAxisMarkShare = 0.8;
 // computeScalesWithUnit: amplitude codes per unit of the shown scale.

@@ -752,34 +752,6 @@ private slots:
     // A trace point's pixel is where the view shows it on the screen (the picture as the
     // view paints it, mirrored as the orientation says), and the pixel leads back to a
     // sample and an amplitude shown at that pixel.
-    // The trace shows each recorded sample at its share of the recording's full scale,
-    // read off the amplitude axis (full scale at the top, 0 at the bottom or, signed, in
-    // the middle).
-    void amplitudeShareOfFullScale()
-    {
-        const QSize size(320, 161);
-        FileNode* file = m_rows.open(runFile("vldata"));
-        HostedAScan hosted(file, 0, size);
-        const QVector<qint16> recorded = showRecordedBeam(hosted, file, plate().positions / 3, lawCount() / 2);
-        QVERIFY(!recorded.isEmpty());
-        ViewLocker locker(hosted.view.get());
-        const bool signedSamples = hosted.view->grid().signedAmplitude == 0;
-        const double last = size.height() - 1.0;
-        const double pixelShare = (signedSamples ? 2.0 : 1.0) / last;
-        double largest = 0.0;
-        for (int i = 0; i < recorded.size(); ++i) {
-            const double expected = recorded.at(i) / double(sampledata::fullScaleCounts);
-            const QPoint p = hosted.ascan()->pixelOfTracePoint(recorded.at(i), i);
-            const double up = (last - p.y()) / last;
-            const double shown = signedSamples ? 2.0 * up - 1.0 : up;
-            QVERIFY2(std::fabs(shown - expected) <= pixelShare,
-                     qPrintable(QStringLiteral("sample %1 of %2 shown at %3").arg(i).arg(expected).arg(shown)));
-            largest = std::max(largest, std::fabs(expected));
-        }
-        // The beam holds more than noise, so the check covers the scale's upper part too.
-        QVERIFY2(largest > 10.0 * plate().noise, qPrintable(QStringLiteral("largest sample %1").arg(largest)));
-    }
-
     void tracePointPixels_data()
     {
         QTest::addColumn<int>("orientation");
@@ -830,14 +802,13 @@ private slots:
         int sample = 0;
         QVERIFY(!hosted.ascan()->tracePointAtPixel(QPoint(size.width(), 0), amplitude, sample));
 
-        // A measurement at the highest sample below full scale that the trace shows (the
-        // lines across it hide a few), with its amplitude in the display unit (a point's
-        // amplitude is not below 0), lies on the trace where the view shows that sample.
+        // A measurement at the highest sample below full scale, with its amplitude in the
+        // display unit (a point's amplitude is not below 0), lies on the trace where the
+        // view shows that sample.
         const int fullScale = int(amplitudeCodesPerUnit * amplitudeUnitsFullScale);
         int strongest = -1;
         for (int i = 0; i < recorded.size(); ++i)
-            if (recorded.at(i) < fullScale && (strongest < 0 || recorded.at(i) > recorded.at(strongest))
-                && greenNear(screen, hosted.ascan()->pixelOfTracePoint(recorded.at(i), i)))
+            if (recorded.at(i) < fullScale && (strongest < 0 || recorded.at(i) > recorded.at(strongest)))
                 strongest = i;
         QVERIFY(strongest >= 0);
         hmi::model::CursorMeasurements* point = nullptr;

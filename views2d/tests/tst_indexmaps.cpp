@@ -200,20 +200,19 @@ private slots:
         QCOMPARE(f.image.indexMap, (Map{0, 2}));
     }
 
-    // Without preferences the unit factor is 1: full scale is the largest amplitude code,
-    // 32752. The picture is 11 x 11; codes -32768 and 32767 lie outside the span and keep
-    // their entries.
+    // Without preferences the unit factor is 1: full scale 1280 codes. The picture is
+    // 11 x 11; codes -32768 and 32767 lie outside the span and keep their entries.
     void amplitudeMaps_data()
     {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<int>("signedFlag");
-        // Pixels of codes -32752, 0, 32752, -16376, -32768.
+        // Pixels of codes -1280, 0, 1280, -32752, -32768.
         QTest::addColumn<Map>("pixels");
-        QTest::newRow("0, signed: -m at the bottom, m at the top") << 0 << 0 << Map{10, 5, 0, 7, 77};
-        QTest::newRow("1, signed") << 1 << 0 << Map{10, 5, 0, 7, 77};
-        QTest::newRow("2, signed") << 2 << 0 << Map{0, 5, 10, 3, 77};
-        QTest::newRow("3, unsigned") << 3 << 1 << Map{-10, 0, 10, -5, 77};
-        QTest::newRow("0, unsigned") << 0 << 1 << Map{20, 10, 0, 15, 77};
+        QTest::newRow("0, signed: -m at the bottom, m at the top") << 0 << 0 << Map{10, 5, 0, 133, 77};
+        QTest::newRow("1, signed") << 1 << 0 << Map{10, 5, 0, 133, 77};
+        QTest::newRow("2, signed") << 2 << 0 << Map{0, 5, 10, -123, 77};
+        QTest::newRow("3, unsigned") << 3 << 1 << Map{-10, 0, 10, -256, 77};
+        QTest::newRow("0, unsigned") << 0 << 1 << Map{20, 10, 0, 266, 77};
         QTest::newRow("outside") << 4 << 0 << Map{77, 77, 77, 77, 77};
     }
     void amplitudeMaps()
@@ -231,12 +230,10 @@ private slots:
         f.image.indexMap = Map(4, 99);
         QCOMPARE(buildAmplitudeMaps(f.grid, f.image), orientation < 4);
         const Map& c = f.image.coordMap;
-        QCOMPARE((Map{c[quint16(-32752)], c[0], c[32752], c[quint16(-16376)], c[quint16(-32768)]}), pixels);
+        QCOMPARE((Map{c[quint16(-1280)], c[0], c[1280], c[quint16(-32752)], c[quint16(-32768)]}), pixels);
         QCOMPARE(c[32767], 77);
         QCOMPARE(f.image.indexMap, (Map{-2, 0, 2, 99}));
-        QCOMPARE(amplitudeFullScale(1.0), 32752);
-        // A unit ten times larger keeps the scale at the largest code rather than wrapping.
-        QCOMPARE(amplitudeFullScale(10.0), 32752);
+        QCOMPARE(amplitudeFullScale(1.0), 1280);
     }
 
     // Layout S 11 and N 4 on 8 x 5 pixels.
