@@ -1053,21 +1053,22 @@ void ViewLayoutItem::refreshColourScale()
         low = node->settings.rangeLow.value();
         high = node->settings.rangeHigh.value();
     }
-    // A node without a palette shows the view's default one, as the view does.
-    if (name.isEmpty())
-        name = QLatin1String(ViewBase::defaultPaletteName);
+    // A node without a palette, or naming one the store lacks, shows the view's default
+    // one, as the view does; the window too is the one the view shows.
+    ViewBase::effectivePaletteWindow(low, high);
     const hmi::model::PaletteStore& store = hmi::model::paletteStore();
-    const auto palette = store.constFind(name);
+    auto palette = store.constFind(name);
+    if (palette == store.constEnd())
+        palette = store.constFind(QLatin1String(ViewBase::defaultPaletteName));
     if (palette == store.constEnd())
         return;
     const bool unsignedValues = amplitudeMode || !hasScan || signalMode != 0;
     const double lowFraction = low / colourRangeFullScale;
     const double highFraction = high / colourRangeFullScale;
-    // The palette spans the strip between the handles. An unsigned scale paints the upper
-    // half of its gradient (the lower half lies left of or below the strip).
-    const QGradientStops stops =
-        unsignedValues ? hmi::fitGradientStops(palette->stops, 0.5 + lowFraction / 2, 0.5 + highFraction / 2, true)
-                       : hmi::fitGradientStops(palette->stops, lowFraction, highFraction, false);
+    // The scale shows the palette as the view places it around amplitude 0, the scale's
+    // middle. An unsigned scale paints the upper half of its gradient (the lower half lies
+    // left of or below the strip).
+    const QGradientStops stops = ViewBase::paletteWindowStops(palette->stops, 0.5, lowFraction, highFraction);
     // A vertical scale runs reversed, from the bottom: the drag reads 1 minus the fraction.
     m_colourScale->setMarkerStartFraction(hmi::views2d::ScaleBar::colourAxis, lowFraction);
     m_colourScale->setMarkerEndFraction(hmi::views2d::ScaleBar::colourAxis, highFraction);

@@ -552,6 +552,14 @@ public:
     // Unless forced, the same name and window change nothing. A name the palette store
     // lacks is logged and the default palette shown.
     void applyPalette(const QString& name, double low, double high, double reference, bool force);
+    // The window a view shows for its node's palette window: an unset or empty one becomes
+    // [0, defaultPaletteWindowHigh], a tenth of the samples' full scale.
+    static constexpr double defaultPaletteWindowHigh = 1000.0;
+    static void effectivePaletteWindow(double& low, double& high);
+    // The palette's stops placed in the colour table: its middle (amplitude 0) at the table
+    // position centre + or - low / 2, its ends at centre + or - high / 2 (low and high are
+    // shares of full scale); the table ends beyond take the palette's end colours.
+    static QGradientStops paletteWindowStops(const QGradientStops& stops, double centre, double low, double high);
 
 protected:
     // View kinds that offer the highlight mode set it in their constructor.

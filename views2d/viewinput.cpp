@@ -19,6 +19,7 @@
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrange.h"
 #include "model/state/viewrolesettings.h"
 #include "param/derivednodes.h"
 #include "param/paramsys.h"
@@ -32,6 +33,9 @@
 #include <QPolygonF>
 #include <QScopedValueRollback>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace hmi::views2d {
 
@@ -494,6 +498,62 @@ void ViewBase::updateOutline()
 
 // --- palette --------------------------------------------------------------------------------
 
+QGradientStops ViewBase::paletteWindowStops(const QGradientStops& stops, double centre, double low, double high)
+{
+    if (stops.isEmpty() || !std::isfinite(centre) || !std::isfinite(low) || !std::isfinite(high) || !(high > low))
+        return stops;
+    QGradientStops sorted = stops;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    // A palette runs from minus full scale (0) through amplitude 0 (its middle) to plus full
+    // scale (1); the window's low end takes the middle colour and its high end the palette's
+    // ends, so a sample is coloured by its magnitude within the window.
+    const auto colourAt = [&sorted](double position) {
+        auto next = std::find_if(sorted.cbegin(), sorted.cend(),
+                                 [position](const QGradientStop& stop) { return stop.first >= position; });
+        if (next == sorted.cbegin())
+            return next->second;
+        if (next == sorted.cend())
+            return sorted.last().second;
+        const QGradientStop& before = *(next - 1);
+        const double t = next->first > before.first ? (position - before.first) / (next->first - before.first) : 1.0;
+        const auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+        return QColor(mix(before.second.red(), next->second.red()), mix(before.second.green(), next->second.green()),
+                      mix(before.second.blue(), next->second.blue()), mix(before.second.alpha(), next->second.alpha()));
+    };
+    const auto place = [&](double position) {
+        const double share = std::fabs(2.0 * position - 1.0);
+        const double magnitude = low + share * (high - low);
+        return std::clamp(centre + (position < 0.5 ? -magnitude : magnitude) / 2.0, 0.0, 1.0);
+    };
+    QGradientStops fitted;
+    const auto append = [&fitted](double at, const QColor& colour) {
+        if (fitted.isEmpty() || at > fitted.last().first)
+            fitted.append({at, colour});
+    };
+    for (const QGradientStop& stop : sorted)
+        if (stop.first < 0.5)
+            append(place(stop.first), stop.second);
+    const QColor middle = colourAt(0.5);
+    append(std::clamp(centre - low / 2.0, 0.0, 1.0), middle);
+    append(std::clamp(centre + low / 2.0, 0.0, 1.0), middle);
+    for (const QGradientStop& stop : sorted)
+        if (stop.first > 0.5)
+            append(place(stop.first), stop.second);
+    return fitted;
+}
+
+void ViewBase::effectivePaletteWindow(double& low, double& high)
+{
+    // A node that sets no window (its ends at their defaults, 0 and at most the least gap
+    // above it) would squeeze the palette into nothing; it gets the window an untouched view
+    // shows, in which the noise of a recording lies low and its echoes high.
+    if (!(std::isfinite(low) && std::isfinite(high) && high - low > hmi::model::viewrange::rangeEndGap)) {
+        low = hmi::model::viewrange::rangeEndLowest;
+        high = defaultPaletteWindowHigh;
+    }
+}
+
 void ViewBase::readPaletteSettings()
 {
     ViewLocker locker(this);
@@ -508,6 +568,7 @@ void ViewBase::readPaletteSettings()
             name = node->settings.paletteName.toVariant().toString();
             low = node->settings.rangeLow.value();
             high = node->settings.rangeHigh.value();
+            effectivePaletteWindow(low, high);
             if (auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(
                     node->settings, hmi::model::ViewRoleDefinitions::PaletteReference))
                 reference = leaf->value();
@@ -545,15 +606,13 @@ void ViewBase::applyPalette(const QString& name, double low, double high, double
     m_image.paletteLow = low;
     m_image.paletteHigh = high;
 
-    bool oneSided = true;
-    double offset = 0.0;
-    if (m_grid.signedAmplitude == 0 && !m_image.displayModeC) {
-        oneSided = false;
-        offset = (paletteWindowScale - reference) / paletteReferenceScale;
-    }
-    const double from = low / paletteWindowScale + offset;
-    const double to = high / paletteWindowScale + offset;
-    m_image.paletteStops = fitGradientStops(palette.stops, from, to, oneSided);
+    // Signed samples are placed by the view node's reference; rectified ones, and the signed
+    // peaks of a gated image, have code 0 in the middle of the colour table.
+    double centre = paletteWindowScale / paletteReferenceScale;
+    if (m_grid.signedAmplitude == 0 && !m_image.displayModeC)
+        centre = (paletteWindowScale - reference) / paletteReferenceScale;
+    m_image.paletteStops = paletteWindowStops(palette.stops, centre, low / hmi::model::viewrange::rangeEndHighest,
+                                              high / hmi::model::viewrange::rangeEndHighest);
 
     QImage row(paletteSteps, 1, QImage::Format_RGB32);
     row.fill(Qt::black);

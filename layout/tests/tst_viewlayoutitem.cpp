@@ -22,6 +22,7 @@
 #include "model/config/scanentry.h"
 #include "model/document/rootsection.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/palettemanager.h"
 #include "model/state/cursornode.h"
 #include "model/state/style.h"
 #include "model/state/viewnode.h"
@@ -668,6 +669,47 @@ private slots:
                  "no stop at the low handle");
         QVERIFY2(std::any_of(stops.begin(), stops.end(), [&](const QGradientStop& s) { return qAbs(s.first - to) < 1e-9; }),
                  "no stop at the high handle");
+    }
+
+    // The colour scale paints the stops the view colours its image with: a palette the
+    // store lacks shows the default palette in both, and a node without a window shows the
+    // view's window in both.
+    void colourScaleMatchesTheView_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("high");
+        QTest::newRow("a stored palette") << "Grey" << 7500.0;
+        QTest::newRow("a palette the store lacks") << "No such palette" << 7500.0;
+        QTest::newRow("no window set") << "Grey" << 0.0; // the node's window is left as made
+    }
+    void colourScaleMatchesTheView()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, high);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        ViewLayoutItem item(nullptr);
+        item.resize(400, 300);
+        item.createView(viewRecord(file->objectName(), 7), sheetContext());
+        QVERIFY(item.view());
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        {
+            // The name is the node's own; the palette manager would ask whether to give it to
+            // the other views as well.
+            ParamSysLocker locker;
+            ViewNode* node = item.view()->viewNode();
+            hmi::model::PaletteManager::instance()->disconnectNode(node);
+            hmi::model::ViewItemWriteLock write(node);
+            node->settings.paletteName.setValue(name);
+            hmi::model::viewRoleSetting<hmi::model::SwitchableIntLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::ColourScalePosition)->setValue(4);
+        }
+        if (high > 0.0)
+            setColourSettings(item, 4, 0.0, high);
+        hmi::views2d::ColourScaleBar* scale = item.colourScale();
+        QTRY_VERIFY(scale->isVisible());
+        QTRY_VERIFY(!item.view()->image().paletteStops.isEmpty());
+        QTRY_COMPARE(scale->gradientStops(), item.view()->image().paletteStops);
     }
 
     // An A-scan's gate shows four labels in the header, in this order; a B-scan's header

@@ -4,6 +4,8 @@
 
 #include "views2d/tests/viewtestsupport.h"
 #include "views2d/viewbase_p.h"
+#include "views2d/layers/imagelayers.h"
+#include "tools/sampledata/platemodel.h"
 
 #include "base/tests/capturestream.h"
 #include "model/config/scannodecommon.h"
@@ -1058,6 +1060,56 @@ private slots:
         view.image().colourTable.clear();
         view.applyPalette(name, 1000.0, high, 0.0, force);
         QCOMPARE(view.image().colourTable.size(), applied ? ViewBase::colourTableSize : 0);
+    }
+
+    void paletteOfAFreshView_data()
+    {
+        QTest::addColumn<int>("signedFlag");
+        QTest::addColumn<bool>("gatedImage");
+        QTest::newRow("signed samples") << 0 << false;
+        QTest::newRow("rectified samples") << 1 << false;
+        QTest::newRow("signed peaks of a gated image") << 0 << true;
+        QTest::newRow("rectified peaks of a gated image") << 1 << true;
+    }
+
+    // A view node as a standard layout or a new view leaves it (no palette window set) shows
+    // the recording's noise in the lower third of the palette and its echoes in the upper
+    // third, by magnitude: a negative code looks as its positive one. The grey palette's
+    // brightness is the palette position's distance from its middle.
+    void paletteOfAFreshView()
+    {
+        QFETCH(int, signedFlag);
+        QFETCH(bool, gatedImage);
+        auto view = makeView(m_file);
+        {
+            ParamSysLocker locker;
+            hmi::model::ViewNode* node = view->viewNode();
+            hmi::model::ViewItemWriteLock write(node);
+            node->settings.paletteName.setValue(QStringLiteral("Grey"));
+        }
+        {
+            ViewLocker locker(view.get());
+            view->grid().signedAmplitude = signedFlag;
+            view->image().displayModeC = gatedImage;
+        }
+        view->readPaletteSettings();
+        const QVector<QRgb> table = view->image().colourTable;
+        QCOMPARE(table.size(), ViewBase::colourTableSize);
+        const auto share = [&table](double amplitude) {
+            const int code = qRound(amplitude * sampledata::fullScaleCounts);
+            return qGray(table.at(hmi::views2d::amplitudeColourIndex(qint16(code)))) / 255.0;
+        };
+        const double noise = sampledata::PlateSetup().noise;
+        for (double sign : {1.0, -1.0}) {
+            if (signedFlag != 0 && !gatedImage && sign < 0)
+                continue;
+            // Three standard deviations hold all but a few thousandths of the noise.
+            const double noiseShare = share(sign * 3.0 * noise);
+            QVERIFY2(noiseShare < 1.0 / 3.0, qPrintable(QStringLiteral("noise at %1 of the palette").arg(noiseShare)));
+            // The plate's hole echoes reach a twentieth to a third of full scale.
+            const double echoShare = share(sign * 0.1);
+            QVERIFY2(echoShare > 2.0 / 3.0, qPrintable(QStringLiteral("an echo at %1 of the palette").arg(echoShare)));
+        }
     }
 
     // A signed view's palette window is placed by the view node's reference value.
