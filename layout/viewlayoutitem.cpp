@@ -610,7 +610,7 @@ void viewlayoutitemReadSetting(hmi::param::Param* setting, const QDomElement& st
     }
     const QString text = QStringLiteral("The layout's view setting %1 = \"%2\" is refused; it keeps %3 (%4)")
                              .arg(setting->objectName(), stored.attribute(QLatin1String(hmi::param::xml::valueAttribute)),
-                                  leaf ? leaf->displayText() : QStringLiteral("its value"), message);
+                                  leaf ? leaf->toString() : QStringLiteral("its value"), message);
     logWarning(text);
     refused.append(text);
 }

@@ -7,6 +7,7 @@
 #include "windowtesting.h"
 
 #include "app/commandtable.h"
+#include "base/logger.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframemenubar.h"
 #include "app/viewframe2dexports.h"
@@ -362,9 +363,12 @@ private slots:
             setEnd(settings.rangeLow.objectName(), highBefore);
             setEnd(settings.rangeHigh.objectName(), lowBefore);
         }
+        const int level = hmi::logLevel();
+        hmi::setLogLevel(hmi::LogWarning);
         CaptureStream errors(stderr);
         Frame* frame = addFrame(0, QRect(0, 400, 500, 300), -1, hmi::layout::StLayoutContext(), saved);
         const QString log = QString::fromLocal8Bit(errors.text());
+        hmi::setLogLevel(level);
         QVERIFY(frame->view());
         ViewLayoutItem* item = frame->viewItem();
         for (ViewLayoutItem::Ruler which : {ViewLayoutItem::TopRuler, ViewLayoutItem::BottomRuler,
@@ -383,8 +387,10 @@ private slots:
             // The good change of the same layout is taken.
             QCOMPARE(int(settings.option9.value()), 1 - headerBefore);
         }
-        QVERIFY2(log.contains(legName) && log.contains(QStringLiteral("2000000000")), qPrintable(log));
-        QVERIFY2(item->refusedSettings().size() >= 2, qPrintable(item->refusedSettings().join(QLatin1Char('\n'))));
+        const QString refused = item->refusedSettings().join(QLatin1Char('\n'));
+        QVERIFY2(refused.contains(legName) && refused.contains(QStringLiteral("2000000000")), qPrintable(refused));
+        QVERIFY2(log.contains(legName) && log.contains(QStringLiteral("2000000000")), qPrintable(log + refused));
+        QVERIFY2(item->refusedSettings().size() >= 2, qPrintable(refused));
     }
 
     // Activation enables what the view's type offers, the zoom where the view zooms and
