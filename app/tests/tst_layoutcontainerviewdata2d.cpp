@@ -375,8 +375,6 @@ private slots:
                                             ViewLayoutItem::LeftRuler, ViewLayoutItem::RightRuler})
             QVERIFY(item->ruler(which));
         QVERIFY(item->colourScale());
-        QCOMPARE(frame->titleBar()->title(),
-                 QStringLiteral("%1: Scan 1 - True Geometry").arg(item->viewNumber()));
         {
             ParamSysLocker locker;
             hmi::model::ViewSettingsNode& settings = frame->view()->viewNode()->settings;
@@ -391,6 +389,8 @@ private slots:
         QVERIFY2(refused.contains(legName) && refused.contains(QStringLiteral("2000000000")), qPrintable(refused));
         QVERIFY2(log.contains(legName) && log.contains(QStringLiteral("2000000000")), qPrintable(log + refused));
         QVERIFY2(item->refusedSettings().size() >= 2, qPrintable(refused));
+        QCOMPARE(frame->titleBar()->title(),
+                 QStringLiteral("%1: Scan 1 - True Geometry").arg(item->viewNumber()));
     }
 
     // Activation enables what the view's type offers, the zoom where the view zooms and
