@@ -611,7 +611,6 @@ void viewlayoutitemReadSetting(hmi::param::Param* setting, const QDomElement& st
     const QString text = QStringLiteral("The layout's view setting %1 = \"%2\" is refused; it keeps %3 (%4)")
                              .arg(setting->objectName(), stored.attribute(QLatin1String(hmi::param::xml::valueAttribute)),
                                   leaf ? leaf->toString() : QStringLiteral("its value"), message);
-    logWarning(text);
     refused.append(text);
 }
 
@@ -638,11 +637,18 @@ void ViewLayoutItem::restoreSavedSettings(const LayoutItemRecord& record)
     // transaction, and the item's links with it, and leave the item without its view:
     // each setting is read and checked on its own, and one that is refused keeps the
     // value it had.
-    for (hmi::param::Param* setting : settings.children()) {
-        const QDomElement stored = element.firstChildElement(setting->objectName());
-        if (!stored.isNull())
-            viewlayoutitemReadSetting(setting, stored, settings, m_refusedSettings);
+    // Some limits follow other settings (a range's low end lies below its high end): the
+    // second pass takes what the first refused only for a setting read after it.
+    for (int pass = 0; pass < 2; ++pass) {
+        m_refusedSettings.clear();
+        for (hmi::param::Param* setting : settings.children()) {
+            const QDomElement stored = element.firstChildElement(setting->objectName());
+            if (!stored.isNull())
+                viewlayoutitemReadSetting(setting, stored, settings, m_refusedSettings);
+        }
     }
+    for (const QString& text : std::as_const(m_refusedSettings))
+        logWarning(text);
     m_headerVisible = settings.option9.value();
 }
 
