@@ -111,6 +111,13 @@ QString LayoutItem::displayTitle() const
         if (!file)
             return placeholderTitle();
         hmi::param::Param* view = file->worker()->itemsC->child(m_viewId);
+        // The title its item gave the view ("n: scan - kind") is what a user reads; the
+        // node's own name is only a key.
+        if (auto* shown = dynamic_cast<model::ViewItemNode*>(view)) {
+            const QString title = shown->itemTitle.value();
+            if (!title.isEmpty())
+                return title;
+        }
         return view->label();
     } catch (const hmi::param::ParamNotFoundException&) {
         return placeholderTitle();

@@ -63,8 +63,8 @@ public:
     virtual void gotFocus();
     virtual void lostFocus();
 
-    // The title, else the name of the view the item shows; placeholderTitle() when the
-    // file or the view is gone.
+    // The title, else the title of the view the item shows (its name when it has none);
+    // placeholderTitle() when the file or the view is gone.
     QString displayTitle() const;
     static QString placeholderTitle();
 

@@ -32,6 +32,7 @@
 #include "model/state/viewsettingsnode.h"
 #include "param/changeflag.h"
 #include "param/displayunits.h"
+#include "param/leaf.h"
 #include "param/xmlcontext.h"
 #include "param/paramsys.h"
 #include "param/prefsleaves.h"
@@ -380,6 +381,7 @@ void ViewLayoutItem::createView(const LayoutItemRecord& record, const StLayoutCo
         return;
     }
     // An item whose view cannot be built saves its record as it came.
+    m_refusedSettings.clear();
     m_refusedRecord = std::make_unique<LayoutItemRecord>(record);
     if (!m_refusedRecord->fileId.isEmpty() || !context.fileId.isEmpty()) {
         setFileId(context.fileId.isEmpty() ? record.fileId : context.fileId);
@@ -410,7 +412,8 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
     m_view = std::move(view);
     ViewBase* shown = m_view.get();
     connect(shown, &ViewBase::viewInvalid, this, &ViewLayoutItem::viewInvalid);
-    linkViewNode(record, source, title);
+    linkViewNode(source, title);
+    restoreSavedSettings(record);
 
     shown->setInitialising(true);
     shown->registerDependencies();
@@ -514,7 +517,7 @@ void ViewLayoutItem::addFixedHeaderLabels()
     m_headerBar->addColumnLabel(new hmi::views2d::ValueLabel(nullptr, caption, cursor->firstMeasurement.pathDistance));
 }
 
-void ViewLayoutItem::linkViewNode(const LayoutItemRecord& record, const ViewSource& source, const QString& title)
+void ViewLayoutItem::linkViewNode(const ViewSource& source, const QString& title)
 {
     ParamSysLocker locker;
     ViewNode* node = m_view->viewNode();
@@ -543,11 +546,111 @@ void ViewLayoutItem::linkViewNode(const LayoutItemRecord& record, const ViewSour
     for (hmi::param::Param* colourSource : colourSources)
         if (colourSource)
             colourSource->connectChanged(this, SLOT(refreshColourScale()));
+    m_headerVisible = settings.option9.value();
+}
+
+namespace {
+
+// Whether each node of the subtree, in pre-order, takes its value; message gets the
+// first refusal.
+QVector<bool> viewlayoutitemValidity(const hmi::param::Param* node, QString& message)
+{
+    QVector<bool> valid{node->validate(message)};
+    for (const hmi::param::Param* child : node->children())
+        valid += viewlayoutitemValidity(child, message);
+    return valid;
+}
+
+// Whether a node that took its value before refuses it now: only what the read changed
+// counts, not what was refused already.
+bool viewlayoutitemNewlyRefused(const QVector<bool>& before, const QVector<bool>& after)
+{
+    if (before.size() != after.size())
+        return false;
+    for (int i = 0; i < before.size(); ++i)
+        if (before.at(i) && !after.at(i))
+            return true;
+    return false;
+}
+
+// Reads the element into the setting. A refused setting keeps what it had; one made of
+// several settings is then read setting by setting, so that only the refused ones keep
+// their values. What is refused is told in refused, one sentence each.
+void viewlayoutitemReadSetting(hmi::param::Param* setting, const QDomElement& stored, const hmi::param::Param& owner,
+                               QStringList& refused)
+{
+    QString ignored = QLatin1String("");
+    const QVector<bool> before = viewlayoutitemValidity(setting, ignored) + QVector<bool>{owner.validate(ignored)};
+    // A leaf keeps its value itself: a plain document may leave out a value at its default.
+    const auto* leaf = dynamic_cast<const hmi::param::Leaf*>(setting);
+    const QVariant keptValue = leaf ? setting->toVariant() : QVariant();
+    std::optional<hmi::param::XmlContext> kept;
+    if (!leaf)
+        kept.emplace(setting, hmi::param::XmlContext::Plain);
+    QString message = QLatin1String("");
+    try {
+        setting->fromXml(stored);
+        QString found = QLatin1String("");
+        const QVector<bool> after = viewlayoutitemValidity(setting, found) + QVector<bool>{owner.validate(found)};
+        if (!viewlayoutitemNewlyRefused(before, after))
+            return;
+        message = found;
+    } catch (const Exception& e) {
+        message = e.message();
+    }
+    if (leaf)
+        setting->setFromVariant(keptValue);
+    else
+        kept->restore(setting);
+    if (!leaf && !setting->children().isEmpty()) {
+        for (hmi::param::Param* part : setting->children()) {
+            const QDomElement partStored = stored.firstChildElement(part->objectName());
+            if (!partStored.isNull())
+                viewlayoutitemReadSetting(part, partStored, owner, refused);
+        }
+        return;
+    }
+    const QString text = QStringLiteral("The layout's view setting %1 = \"%2\" is refused; it keeps %3 (%4)")
+                             .arg(setting->objectName(), stored.attribute(QLatin1String(hmi::param::xml::valueAttribute)),
+                                  leaf ? leaf->toString() : QStringLiteral("its value"), message);
+    refused.append(text);
+}
+
+} // namespace
+
+void ViewLayoutItem::restoreSavedSettings(const LayoutItemRecord& record)
+{
     // The record keeps the settings of the view's node (save): the rest of the node
     // belongs to the view being built.
     const QDomElement saved = record.state.documentElement();
-    if (!saved.isNull())
-        settings.fromXml(saved);
+    if (saved.isNull())
+        return;
+    ParamSysLocker locker;
+    ViewNode* node = m_view->viewNode();
+    if (!node)
+        return;
+    hmi::model::ViewItemWriteLock write(node);
+    hmi::model::ViewSettingsNode& settings = node->settings;
+    const QDomElement element = hmi::param::Param::readXmlVersion(saved) == hmi::model::ViewSettingsNode::storedVersion
+                                    ? saved
+                                    : hmi::model::ViewSettingsNode::upgradedElement(saved, settings.viewType());
+    // A layout edited by hand, or saved where other limits held, may carry a value the
+    // setting refuses. Read all at once, the refusal would undo every setting of the
+    // transaction, and the item's links with it, and leave the item without its view:
+    // each setting is read and checked on its own, and one that is refused keeps the
+    // value it had.
+    // Some limits follow other settings (a range's low end lies below its high end): the
+    // second pass takes what the first refused only for a setting read after it.
+    for (int pass = 0; pass < 2; ++pass) {
+        m_refusedSettings.clear();
+        for (hmi::param::Param* setting : settings.children()) {
+            const QDomElement stored = element.firstChildElement(setting->objectName());
+            if (!stored.isNull())
+                viewlayoutitemReadSetting(setting, stored, settings, m_refusedSettings);
+        }
+    }
+    for (const QString& text : std::as_const(m_refusedSettings))
+        logWarning(text);
     m_headerVisible = settings.option9.value();
 }
 

@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -124,6 +125,9 @@ public:
     bool isRefreshPending() const { return m_refreshPending.load(); }
     // The view's overlay items; none without a view.
     QList<hmi::views2d::OverlayItem> overlayItems() const;
+    // What the last load refused of the saved settings, one sentence each, for whoever
+    // loaded the layout to show.
+    const QStringList& refusedSettings() const { return m_refusedSettings; }
     // The analysis bars the view offers; none without a view.
     QList<hmi::views2d::AnalysisDescriptor> analysisDescriptors() const;
 
@@ -210,7 +214,10 @@ private:
     std::optional<double> referencedCursorOrigin() const;
     void assemble(std::unique_ptr<hmi::views2d::ViewBase> view, const LayoutItemRecord& record,
                   const StLayoutContext& context, const ViewSource& source, const QString& title);
-    void linkViewNode(const LayoutItemRecord& record, const ViewSource& source, const QString& title);
+    void linkViewNode(const ViewSource& source, const QString& title);
+    // The saved settings, each on its own: a refused one is named in the log and in
+    // refusedSettings() and keeps the value it had.
+    void restoreSavedSettings(const LayoutItemRecord& record);
     void restoreSavedCursors(const LayoutItemRecord& record);
     void buildRulers();
     void buildColourScale();
@@ -236,6 +243,7 @@ private:
     int m_viewSlot = -1;
     // The record of a createView that built no view, saved back as it came.
     std::unique_ptr<LayoutItemRecord> m_refusedRecord;
+    QStringList m_refusedSettings;
     // The first createView took the item's number.
     bool m_numbered = false;
 };

@@ -8,8 +8,10 @@
 
 #include "app/commandtable.h"
 #include "app/analysisbar.h"
+#include "base/logger.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/layoutframemenubar.h"
+#include "app/viewframe2dexports.h"
 #include "layout/layoutitemrecord.h"
 #include "layout/layoutregistry.h"
 #include "layout/stlayoutcontext.h"
@@ -24,6 +26,10 @@
 #include "model/state/cursornode.h"
 #include "model/state/linkableleaf.h"
 #include "model/state/viewnode.h"
+#include "model/state/viewrolesettings.h"
+#include "model/state/viewsettingsnode.h"
+#include "param/xmlcontext.h"
+#include "base/tests/capturestream.h"
 #include "ui/actionregistry.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
@@ -125,7 +131,8 @@ class TestLayoutContainerViewData2D : public WindowFixture
     // A frame inside the window around a view of the type over the recording's first scan,
     // following the cursor of that layout id when one is given.
     Frame* addFrame(int type, const QRect& geometry, int boundCursor = -1,
-                    const hmi::layout::StLayoutContext& context = hmi::layout::StLayoutContext())
+                    const hmi::layout::StLayoutContext& context = hmi::layout::StLayoutContext(),
+                    const QDomDocument& savedSettings = QDomDocument())
     {
         auto* frame = new Frame(m_window);
         frame->setItem(new ViewLayoutItem(nullptr));
@@ -137,6 +144,7 @@ class TestLayoutContainerViewData2D : public WindowFixture
             record.standalone = false;
             record.boundCursorId = boundCursor;
         }
+        record.state = savedSettings;
         frame->restore(record, context);
         frame->setGeometry(geometry);
         frame->show();
@@ -277,6 +285,122 @@ private slots:
         QVERIFY(frame);
         QCOMPARE(frame->kind(), QStringLiteral("LayoutContainerViewData2D"));
         QCOMPARE(frame->titleBar()->title(), QStringLiteral(" View Data 2D "));
+    }
+
+    // A frame is titled by its view's number, the scan as the user knows it (the
+    // recording's only scan, the first of its list) and the kind of the view.
+    void titleNamesNumberScanAndKind_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("csvKind");
+        QTest::newRow("true geometry") << 0 << QStringLiteral("True Geometry") << QStringLiteral("TrueGeometryView");
+        QTest::newRow("A-scan") << 1 << QStringLiteral("A-Scan") << QStringLiteral("AScanView");
+        QTest::newRow("B-scan") << 2 << QStringLiteral("B-Scan") << QStringLiteral("BScanView");
+    }
+    void titleNamesNumberScanAndKind()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, kind);
+        QFETCH(QString, csvKind);
+        {
+            ParamSysLocker locker;
+            QCOMPARE(m_file->config()->scans()->children().size(), 1);
+        }
+        Frame* frame = addFrame(type, QRect(0, 0, 500, 400));
+        QVERIFY(frame->view());
+        const QString expected = QStringLiteral("%1: Scan 1 - %2").arg(frame->viewItem()->viewNumber()).arg(kind);
+        QCOMPARE(frame->titleBar()->title(), expected);
+        QCOMPARE(frame->viewItem()->displayTitle(), expected);
+        // The CSV export proposes a file named with the same scan name.
+        const QString csv = QStringLiteral("%1_%2_Scan 1_%3.csv")
+                                .arg(frame->view()->viewNumber() + 1)
+                                .arg(QFileInfo(recordingPath()).completeBaseName(), csvKind);
+        QCOMPARE(hmi::app::proposedViewCsvFileName(*frame->view()), csv);
+    }
+
+    // Saved settings with values the settings refuse (a leg count far above its limit, a
+    // colour range whose low end lies above its high end) still give the view with its
+    // rulers and colour scale; the refused values keep the view's own and are named in
+    // the log, and the other saved settings are taken.
+    void refusedSavedSettingsLeaveTheRest()
+    {
+        Frame* first = addFrame(0, QRect(0, 0, 500, 400));
+        QVERIFY(first->view());
+        QDomDocument saved;
+        QString legName;
+        int legBefore = 0;
+        double lowBefore = 0.0;
+        double highBefore = 0.0;
+        int headerBefore = 0;
+        {
+            hmi::model::ViewItemWriteLock write(first->view()->viewNode());
+            hmi::model::ViewSettingsNode& settings = first->view()->viewNode()->settings;
+            auto* legs = hmi::model::viewRoleSetting<hmi::param::Param>(settings,
+                                                                       hmi::model::ViewRoleDefinitions::LegCount);
+            QVERIFY(legs);
+            legName = legs->objectName();
+            legBefore = legs->toVariant().toInt();
+            lowBefore = settings.rangeLow.value();
+            highBefore = settings.rangeHigh.value();
+            headerBefore = int(settings.option9.value());
+            QVERIFY(highBefore > lowBefore);
+            // The settings as a layout saves them, with the bad values and one good change.
+            settings.option9.setValue(!settings.option9.value());
+            QVERIFY(saved.setContent(
+                hmi::param::XmlContext(&settings, hmi::param::XmlContext::Plain).bytes(-1)));
+            settings.option9.setValue(bool(headerBefore));
+            // The leaf's element along its path below the settings, made where the save left
+            // it out at its default.
+            QStringList path;
+            for (hmi::param::Param* node = legs; node && node != &settings; node = node->parentAs<hmi::param::Param>())
+                path.prepend(node->objectName());
+            QDomElement element = saved.documentElement();
+            for (const QString& name : path) {
+                QDomElement next = element.firstChildElement(name);
+                if (next.isNull())
+                    next = element.appendChild(saved.createElement(name)).toElement();
+                element = next;
+            }
+            element.setAttribute(QStringLiteral("value"), QStringLiteral("2000000000"));
+            const auto setEnd = [&saved](const QString& name, double value) {
+                QDomElement end = saved.documentElement().firstChildElement(name);
+                if (end.isNull())
+                    end = saved.documentElement().appendChild(saved.createElement(name)).toElement();
+                end.setAttribute(QStringLiteral("value"), QString::number(value));
+            };
+            // Low above high: the saved high end lies below the low end either way round.
+            setEnd(settings.rangeLow.objectName(), highBefore);
+            setEnd(settings.rangeHigh.objectName(), lowBefore);
+        }
+        const int level = hmi::logLevel();
+        hmi::setLogLevel(hmi::LogWarning);
+        CaptureStream errors(stderr);
+        Frame* frame = addFrame(0, QRect(0, 400, 500, 300), -1, hmi::layout::StLayoutContext(), saved);
+        const QString log = QString::fromLocal8Bit(errors.text());
+        hmi::setLogLevel(level);
+        QVERIFY(frame->view());
+        ViewLayoutItem* item = frame->viewItem();
+        for (ViewLayoutItem::Ruler which : {ViewLayoutItem::TopRuler, ViewLayoutItem::BottomRuler,
+                                            ViewLayoutItem::LeftRuler, ViewLayoutItem::RightRuler})
+            QVERIFY(item->ruler(which));
+        QVERIFY(item->colourScale());
+        {
+            ParamSysLocker locker;
+            hmi::model::ViewSettingsNode& settings = frame->view()->viewNode()->settings;
+            auto* legs = hmi::model::viewRoleSetting<hmi::param::Param>(settings,
+                                                                       hmi::model::ViewRoleDefinitions::LegCount);
+            QCOMPARE(legs->toVariant().toInt(), legBefore);
+            QVERIFY(settings.rangeLow.value() < settings.rangeHigh.value());
+            // The good change of the same layout is taken.
+            QCOMPARE(int(settings.option9.value()), 1 - headerBefore);
+        }
+        const QString refused = item->refusedSettings().join(QLatin1Char('\n'));
+        QVERIFY2(refused.contains(legName) && refused.contains(QStringLiteral("2000000000")), qPrintable(refused));
+        QVERIFY2(log.contains(legName) && log.contains(QStringLiteral("2000000000")), qPrintable(log + refused));
+        QVERIFY2(item->refusedSettings().size() >= 2, qPrintable(refused));
+        QCOMPARE(frame->titleBar()->title(),
+                 QStringLiteral("%1: Scan 1 - True Geometry").arg(item->viewNumber()));
     }
 
     // Activation enables what the view's type offers, the zoom where the view zooms and

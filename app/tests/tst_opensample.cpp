@@ -7,6 +7,8 @@
 #include "tools/sampledata/platemodel.h"
 
 #include "app/hinstrumenttoolbar.h"
+#include "app/viewsandextractionstreeview.h"
+#include "widgets/configtreeitem.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanlistnode.h"
 #include "model/config/scanvarianta.h"
@@ -17,6 +19,8 @@
 #include "widgets/propertypaths.h"
 
 #include <QRegularExpression>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace windowtest;
 using namespace hmi::app;
@@ -94,6 +98,56 @@ private slots:
             QVERIFY2(match.hasMatch(), qPrintable(leaf->objectName() + QStringLiteral(": ") + shown));
             QCOMPARE(match.captured(1).toDouble(), value);
         }
+    }
+
+    // The views tree names the recording's scan as a user knows it, in its 3D entry and
+    // its group, and the group offers the default views of the scan's kind: sector, A-scan
+    // and B-scan for a phased-array scan (kind 0 sectorial, kind 1 linear).
+    void viewsTreeNamesAndOffersTheScan_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QList<int>>("views");
+        QTest::newRow("sectorial") << "sectorial" << QList<int>{1559, 1561, 1562};
+        QTest::newRow("linear") << "linear" << QList<int>{1560, 1561, 1563};
+    }
+    void viewsTreeNamesAndOffersTheScan()
+    {
+        QFETCH(QString, run);
+        QFETCH(QList<int>, views);
+        VorlanMainWindow* window = newWindow();
+        QVERIFY(window->openFile(QStringLiteral(SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run)));
+        QString scanName;
+        {
+            ParamSysLocker locker;
+            auto* file = qobject_cast<FileNode*>(hmi::widgets::openFileNode(window->currentFileId()));
+            QVERIFY(file);
+            QCOMPARE(file->config()->scans()->childCount(), 1);
+            scanName = file->config()->scans()->children().first()->objectName();
+        }
+        // The only scan of the recording is the first of its list.
+        const QString label = QStringLiteral("Scan 1");
+        QTreeWidget* tree = nullptr;
+        for (QTreeWidget* candidate : window->findChildren<QTreeWidget*>())
+            if (qobject_cast<ViewsAndExtractionsTreeView*>(candidate))
+                tree = candidate;
+        QVERIFY(tree);
+        QList<QTreeWidgetItem*> scanEntries;
+        QTreeWidgetItem* group = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->type() == hmi::widgets::ScanItem)
+                scanEntries << *it;
+            if ((*it)->type() == hmi::widgets::GroupItem && (*it)->text(hmi::widgets::NodeIdColumn) == scanName)
+                group = *it;
+        }
+        QCOMPARE(scanEntries.size(), 1);
+        QCOMPARE(scanEntries.first()->text(hmi::widgets::LabelColumn), label);
+        QVERIFY(group);
+        QCOMPARE(group->text(hmi::widgets::LabelColumn), label);
+        QList<int> offered;
+        for (int i = 0; i < group->childCount(); ++i)
+            if (group->child(i)->type() >= 1559 && group->child(i)->type() <= 1564)
+                offered << group->child(i)->type();
+        QCOMPARE(offered, views);
     }
 };
 

@@ -4,6 +4,9 @@
 #include "model/config/scansubnodes.h"
 #include "model/config/scanupgrade.h"
 #include "model/config/wedgenode.h"
+#include "param/paramsys.h"
+
+#include <QCoreApplication>
 
 namespace hmi::model {
 
@@ -13,6 +16,18 @@ ScanEntry::ScanEntry(Param* parent, const QString& name, int family)
     : ModelNode(parent, name)
     , m_family(family)
 {
+}
+
+QString ScanEntry::label() const
+{
+    // The node's name is the list's key ("model::ScanKind0Node004"), no name for a user:
+    // a scan is shown by its place in its configuration's list.
+    ParamSysLocker locker(true);
+    const Param* list = parentAs<Param>();
+    const int index = list ? int(list->children().indexOf(const_cast<ScanEntry*>(this))) : -1;
+    if (index < 0)
+        return ModelNode::label();
+    return QCoreApplication::translate("hmi::model::ScanEntry", "Scan %1").arg(index + 1);
 }
 
 int ScanEntry::scanKindCode() const

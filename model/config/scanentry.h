@@ -29,6 +29,8 @@ public:
     using ItemText = scanitem::ItemText;
 
     int family() const { return m_family; }
+    // What a user reads for the scan: the views tree, view titles and exported file names.
+    QString label() const override;
     // The kind of the item's scan (0 to 3, the item's class fixes it); none without a scan.
     virtual int scanKindCode() const;
     int classCode() const override { return scanKindCode(); }
