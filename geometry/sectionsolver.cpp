@@ -13,6 +13,8 @@ namespace hmi::geometry {
 namespace {
 
 constexpr double sectionsolverDegreesPerRadian = 180.0 / M_PI;
+// An angle of a sweep this fraction of a step past its end still lies on it.
+constexpr double sectionsolverStepMargin = 1e-6;
 
 Vector2 sectionsolverTurned(const Vector2& point, double angle)
 {
@@ -258,12 +260,16 @@ void SectionSolver::fillLaws(const SectionRays& rays)
 {
     const focal::LawSetup& s = setup();
     focal::LawTable& laws = table();
+    // The angles are the start plus whole steps, so a sweep of a whole number of steps
+    // ends a rounding away from its end (0.3 + 6 * 0.1 is 0.9000000000000001): an angle
+    // a small fraction of a step past the end is the end.
+    const double margin = s.angleStep * sectionsolverStepMargin;
     int filled = 0;
     for (const SectionRay& ray : rays) {
         if (filled >= laws.size())
             break;
         const double angle = ray.evaluation.rayAngle;
-        if (angle < s.angleStart || angle > s.angleEnd)
+        if (angle < s.angleStart - margin || angle > s.angleEnd + margin)
             continue;
         focal::LawSide& side = laws[filled].sides[referenceSide];
         DirectRayFunction function = directRay(ray.current, Vector2::Zero());

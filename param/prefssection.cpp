@@ -4,6 +4,7 @@
 #include "base/logger.h"
 #include "base/messagebox.h"
 #include "param/displayunits.h"
+#include "param/leaf.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 
@@ -117,6 +118,31 @@ bool prefsSectionAccepts(const Param* node, QString& reason)
     }
 }
 
+// The leaves of a closed set of values below node whose stored text names none of them:
+// such a text is not read at all, so no validation refuses it, and the leaf keeps its
+// default without a word unless it is looked for here.
+void prefsSectionUnnamedValues(const Param* section, const Param* node, const QDomElement& root,
+                               QVector<Param*>& found, QStringList& refusals)
+{
+    static const QString valueAttribute = QLatin1String(xml::valueAttribute);
+    for (Param* child : node->children()) {
+        prefsSectionUnnamedValues(section, child, root, found, refusals);
+        const auto* leaf = dynamic_cast<const Leaf*>(child);
+        if (!leaf || !leaf->isDiscrete() || leaf->toVariant().userType() == QMetaType::Bool)
+            continue;
+        const QString path = prefsSectionPathBelow(section, child);
+        const QDomElement stored = prefsSectionElementAt(root, path);
+        if (!stored.hasAttribute(valueAttribute))
+            continue;
+        // One value has one text: the one the leaf writes for it.
+        const QString text = stored.attribute(valueAttribute);
+        if (text == leaf->toString())
+            continue;
+        found << child;
+        refusals << QStringLiteral("%1: %2").arg(path, translated("\"%1\" names no value of it").arg(text));
+    }
+}
+
 void removeFile(FileStore& store, const QString& path)
 {
     if (!store.remove(path))
@@ -139,6 +165,7 @@ bool PrefsSectionBase::restoreDocument(const QDomDocument& document, QStringList
     // it is told, so that the values that depend on it are asked again with it. Going
     // back settles a node, so a node refused twice means the refusals do not come apart.
     QVector<Param*> refused;
+    prefsSectionUnnamedValues(this, this, document.documentElement(), refused, refusals);
     bool tangled = false;
     for (bool again = true; again && !tangled;) {
         again = false;

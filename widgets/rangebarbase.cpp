@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hmi::widgets {
@@ -30,14 +31,16 @@ RangeBarBase::RangeBarBase(QWidget* parent)
 
 void RangeBarBase::setRange(int low, int high)
 {
-    m_low = std::max(0, low);
-    m_high = std::min(high, m_count);
+    // A range past a shrunk axis ends at its end; one that would start after its end
+    // starts there, since the drags refuse an inverted range.
+    m_high = std::clamp(high, 0, std::max(0, m_count));
+    m_low = std::clamp(low, 0, m_high);
     const int width = frameRect().width();
     // Without units or width there is nothing to map: the handle stays where it was.
     if (m_count > 0 && width > 0) {
         const double scale = double(width) / double(m_count);
-        m_handleRect.moveLeft(rangebarNearest(low * scale));
-        m_handleRect.setWidth(rangebarNearest((high - low) * scale));
+        m_handleRect.moveLeft(rangebarNearest(m_low * scale));
+        m_handleRect.setWidth(rangebarNearest((m_high - m_low) * scale));
     }
     update();
 }

@@ -8,6 +8,8 @@
 using namespace hmi;
 using namespace hmi::geometry;
 
+Q_DECLARE_METATYPE(hmi::Vector3)
+
 class tst_PathValueEvaluator : public QObject
 {
     Q_OBJECT
@@ -49,8 +51,6 @@ private slots:
             QVERIFY2(std::abs(results[i] - values[i]) < 1e-12, qPrintable(QString::number(results[i])));
     }
 };
-
-Q_DECLARE_METATYPE(hmi::Vector3)
 
 QTEST_APPLESS_MAIN(tst_PathValueEvaluator)
 #include "tst_pathvalueevaluator.moc"

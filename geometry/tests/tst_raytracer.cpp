@@ -15,6 +15,8 @@ using namespace hmi;
 using namespace hmi::geometry;
 using namespace hmi::geometry::tracing;
 
+Q_DECLARE_METATYPE(hmi::Vector3f)
+
 namespace {
 
 constexpr double tolerance = 1e-3;
@@ -359,8 +361,6 @@ private slots:
         QVERIFY(near(path[1].point, Vector3f(0, 0, 20)));
     }
 };
-
-Q_DECLARE_METATYPE(hmi::Vector3f)
 
 QTEST_APPLESS_MAIN(tst_RayTracer)
 #include "tst_raytracer.moc"

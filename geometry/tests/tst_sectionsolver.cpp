@@ -39,7 +39,8 @@ private slots:
     void targets();
     void pipeOpensWithFilledLaws_data();
     void pipeOpensWithFilledLaws();
-    void roundedUpSweepDropsItsLastLaw();
+    void sweepKeepsTheLawsUpToItsEnd_data();
+    void sweepKeepsTheLawsUpToItsEnd();
     void noLawIsStatus14_data();
     void noLawIsStatus14();
     void apertureInsideThePipe_data();
@@ -156,15 +157,32 @@ void tst_SectionSolver::pipeOpensWithFilledLaws()
     verifySectionPaths(rig);
 }
 
-void tst_SectionSolver::roundedUpSweepDropsItsLastLaw()
+void tst_SectionSolver::sweepKeepsTheLawsUpToItsEnd_data()
 {
-    // 0.6 to 0.98 by 0.05 is 7.6 steps, counted as 9 laws; the ninth (1.0) lies past the end.
-    SectionRig rig(focalfixture::pipeSection(1, 0.6, 0.98, 0.05));
-    QCOMPARE(focal::lawCount(rig.setup), 9);
+    // Angles in milliradians, so that the laws a sweep holds are counted exactly here.
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("step");
+    // 0.3 + 6 * 0.1 is 0.9000000000000001, a rounding past the end.
+    QTest::newRow("0.3 to 0.9 by 0.1: whole steps, rounded past the end") << 300 << 900 << 100;
+    QTest::newRow("0.6 to 1.0 by 0.05: whole steps") << 600 << 1000 << 50;
+    // 7.6 steps, counted as 9 laws; the ninth (1.0) lies past the end.
+    QTest::newRow("0.6 to 0.98 by 0.05: rounded up") << 600 << 980 << 50;
+}
+
+void tst_SectionSolver::sweepKeepsTheLawsUpToItsEnd()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, step);
+    const int laws = (end - start) / step + 1;
+    const double last = (start + (laws - 1) * step) / 1000.0;
+    SectionRig rig(focalfixture::pipeSection(1, start / 1000.0, end / 1000.0, step / 1000.0));
     const focal::LawStatus status = focal::computeFocalLaws(rig.setup, rig.probe, rig.probe, rig.table, false);
     QCOMPARE(status.code, int(focal::Success));
-    QCOMPARE(rig.table.size(), 8);
-    QVERIFY(std::fabs(rig.table.last().sides[1].refractedAngle - 0.95) <= 1e-12);
+    QCOMPARE(rig.table.size(), laws);
+    QVERIFY(std::fabs(rig.table.first().sides[1].refractedAngle - start / 1000.0) <= 1e-12);
+    QVERIFY(std::fabs(rig.table.last().sides[1].refractedAngle - last) <= 1e-12);
 }
 
 void tst_SectionSolver::noLawIsStatus14_data()

@@ -12,6 +12,8 @@
 using namespace hmi;
 using namespace hmi::geometry::tracing;
 
+Q_DECLARE_METATYPE(hmi::Vector3f)
+
 namespace {
 
 SoundPath pathThrough(const QVector<Vector3f>& points)
@@ -204,8 +206,6 @@ void tst_SoundPath::stripOfNeighbouringPaths()
     // The quads point into the strip's own paths, not into shared data.
     QVERIFY(first[1] != &three[0].point);
 }
-
-Q_DECLARE_METATYPE(hmi::Vector3f)
 
 QTEST_APPLESS_MAIN(tst_SoundPath)
 #include "tst_soundpath.moc"

@@ -12,6 +12,8 @@
 using namespace hmi;
 using namespace hmi::geometry::tracing;
 
+Q_DECLARE_METATYPE(hmi::Vector3f)
+
 namespace {
 
 bool isFinite(const Vector3f& v)
@@ -259,8 +261,6 @@ void tst_Surfaces::clonesKeepTheirSide()
     const std::unique_ptr<Surface> ball = SphereSurface(Vector3f(0, 0, 0), 2.0f, true).clone();
     QVERIFY(ball->farSide);
 }
-
-Q_DECLARE_METATYPE(hmi::Vector3f)
 
 QTEST_APPLESS_MAIN(tst_Surfaces)
 #include "tst_surfaces.moc"

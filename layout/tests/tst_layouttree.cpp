@@ -27,6 +27,9 @@
 using namespace hmi;
 using namespace hmi::layout;
 
+Q_DECLARE_METATYPE(hmi::layout::LayoutSplitNode)
+Q_DECLARE_METATYPE(std::vector<hmi::layout::LayoutItemRecord>)
+
 namespace {
 
 using Tree = LayoutTree<ChildSheet>;
@@ -554,9 +557,6 @@ private slots:
         QCOMPARE(tree.root().uuid(), 70);
     }
 };
-
-Q_DECLARE_METATYPE(hmi::layout::LayoutSplitNode)
-Q_DECLARE_METATYPE(std::vector<hmi::layout::LayoutItemRecord>)
 
 QTEST_MAIN(TestLayoutTree)
 #include "tst_layouttree.moc"

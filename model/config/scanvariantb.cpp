@@ -21,11 +21,20 @@ using namespace hmi::param;
 
 namespace rangescan {
 
+namespace {
+
+// A range this fraction of a step longer than whole steps still ends on its last step.
+constexpr double snappedEndStepMargin = 1e-6;
+
+} // namespace
+
 bool snappedEnd(double start, double end, double step, double& snapped)
 {
     if (!(step > 0.0) || !std::isfinite(step))
         return false;
-    const double count = std::ceil(std::abs(end - start) / step);
+    // A range of a whole number of steps divides a rounding above that number (0.6 / 0.1
+    // is 6.000000000000001); it ends on its end, not a step past it.
+    const double count = std::ceil(std::abs(end - start) / step - snappedEndStepMargin);
     if (!std::isfinite(count) || count > double(std::numeric_limits<int>::max()))
         return false;
     snapped = start + double(int(count)) * step;

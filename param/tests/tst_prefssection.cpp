@@ -1,3 +1,4 @@
+#include "param/prefsleaves.h"
 #include "param/prefssection.h"
 #include "param/paramsys.h"
 #include "param/startup.h"
@@ -160,6 +161,41 @@ private slots:
         QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1String(" | "))));
         QVERIFY(!QFile::exists(path));
         QFile::remove(aside);
+    }
+
+    // A stored text that names no value of its set falls back and is reported as a number
+    // beyond its limits is, with the file's own text, and kept as stored.
+    void unnamedValuesAreReported_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("a name") << QStringLiteral("Black") << 1 << true;
+        QTest::newRow("a number") << QStringLiteral("7") << 0 << false;
+        QTest::newRow("a name of no value") << QStringLiteral("Grey") << 0 << false;
+    }
+    void unnamedValuesAreReported()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, taken);
+        QFETCH(bool, named);
+        const QString document = QStringLiteral("<prefs>\n <uiPalette value=\"%1\"/>\n</prefs>\n").arg(text);
+        QSettings().setValue(QLatin1String(PrefsSectionBase::settingsKey), document.toUtf8());
+        PrefsSectionBase prefs(nullptr, QStringLiteral("prefs"));
+        BackgroundModeLeaf palette(&prefs, QStringLiteral("uiPalette"));
+        prefs.loadPreferences(store());
+        {
+            ParamSysLocker locker;
+            QCOMPARE(int(palette.value()), taken);
+        }
+        QTest::qWait(50);
+        if (!named) {
+            QCOMPARE(m_boxes.size(), 1);
+            QVERIFY2(m_boxes.first().contains(QLatin1String("uiPalette")), qPrintable(m_boxes.first()));
+            QVERIFY(prefs.preferencesDocument().contains(QStringLiteral("<uiPalette value=\"%1\"/>").arg(text).toUtf8()));
+        } else {
+            QCOMPARE(m_boxes.size(), 0);
+        }
     }
 
     // A stored document the section cannot read at all is kept aside before the defaults

@@ -37,6 +37,23 @@ struct ShownTree
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
 
+    // The journals are kept by their root's address: one left open on a tree that goes
+    // would be found again by the next tree allocated there, with the old tree's history.
+    ~ShownTree()
+    {
+        view.reset();
+        if (journalOpen)
+            hmi::param::ParamSys::closeJournal(tree.root);
+    }
+    ShownTree(const ShownTree&) = delete;
+    ShownTree& operator=(const ShownTree&) = delete;
+
+    void openJournal()
+    {
+        hmi::param::ParamSys::openJournal(tree.root);
+        journalOpen = true;
+    }
+
     QModelIndex valueOf(const QString& path) const
     {
         const QModelIndex row = view->treeModel()->indexForPath(path);
@@ -45,6 +62,7 @@ struct ShownTree
 
     Tree tree;
     std::unique_ptr<ParamTreeView> view;
+    bool journalOpen = false;
 };
 
 // An item model that answers the node and the value but no traits, as a model other
@@ -306,33 +324,43 @@ private slots:
     // A live edit is one journal step however it ends; Escape goes back to the start value.
     void liveEditIsOneJournalStep_data()
     {
+        QTest::addColumn<bool>("committedFirst");
         QTest::addColumn<bool>("escape");
         QTest::addColumn<double>("kept");
         QTest::addColumn<int>("steps");
-        QTest::newRow("committed") << false << 7.0 << 1;
-        QTest::newRow("escaped") << true << 0.0 << 0;
+        QTest::newRow("committed") << false << false << 7.0 << 1;
+        QTest::newRow("escaped") << false << true << 0.0 << 0;
+        // Escape goes back to what the committed edit left, and adds no step to it.
+        QTest::newRow("escaped after a committed edit") << true << true << 7.0 << 1;
     }
     void liveEditIsOneJournalStep()
     {
+        QFETCH(bool, committedFirst);
         QFETCH(bool, escape);
         QFETCH(double, kept);
         QFETCH(int, steps);
         ShownTree shown;
-        hmi::param::ParamSys::openJournal(shown.tree.root);
+        shown.openJournal();
         const int before = journalSteps(shown.tree.root);
         const QModelIndex index = shown.valueOf(QStringLiteral("live"));
-        shown.view->setCurrentIndex(index);
-        shown.view->edit(index);
-        auto* spin = qobject_cast<QDoubleSpinBox*>(shown.view->indexWidget(index));
-        QVERIFY(spin);
-        for (double value : {3.0, 5.0, 7.0}) {
-            spin->setValue(value);
-            settle();
-        }
-        QCOMPARE(shown.tree.live->writes, 3);
-        QTest::keyClick(spin, escape ? Qt::Key_Escape : Qt::Key_Return);
-        QCoreApplication::processEvents();
-        QVERIFY(!shown.view->valueDelegate()->isLiveEditing());
+        const auto liveEdit = [&](const QList<double>& values, Qt::Key key) {
+            shown.view->setCurrentIndex(index);
+            shown.view->edit(index);
+            auto* spin = qobject_cast<QDoubleSpinBox*>(shown.view->indexWidget(index));
+            QVERIFY(spin);
+            const int writes = shown.tree.live->writes;
+            for (double value : values) {
+                spin->setValue(value);
+                settle();
+            }
+            QCOMPARE(shown.tree.live->writes, writes + values.size());
+            QTest::keyClick(spin, key);
+            QCoreApplication::processEvents();
+            QVERIFY(!shown.view->valueDelegate()->isLiveEditing());
+        };
+        if (committedFirst)
+            liveEdit({2.0, 7.0}, Qt::Key_Return);
+        liveEdit({3.0, 5.0, committedFirst ? 9.0 : 7.0}, escape ? Qt::Key_Escape : Qt::Key_Return);
         {
             hmi::param::ParamSysLocker locker;
             QCOMPARE(shown.tree.live->value(), kept);
@@ -352,7 +380,7 @@ private slots:
     {
         QFETCH(bool, deleteView);
         ShownTree shown(false);
-        hmi::param::ParamSys::openJournal(shown.tree.root);
+        shown.openJournal();
         const QModelIndex index = shown.valueOf(QStringLiteral("live"));
         shown.view->edit(index);
         auto* spin = qobject_cast<QDoubleSpinBox*>(shown.view->indexWidget(index));

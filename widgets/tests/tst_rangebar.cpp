@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace documenttest;
@@ -171,6 +172,41 @@ private slots:
         QVERIFY(!bar.moveHighEdge(-40));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(bar.handleRect(), handle);
+    }
+
+    // A range outside the axis is clamped to it, never inverted; the handle covers it.
+    void rangeStaysOnTheAxis_data()
+    {
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<int>("units");
+        QTest::newRow("axis shrunk below the range") << 80 << 100 << 50;
+        QTest::newRow("axis shrunk into the range") << 20 << 100 << 50;
+        QTest::newRow("axis shrunk to nothing") << 20 << 40 << 0;
+        QTest::newRow("range past the end") << 120 << 140 << barUnits;
+        QTest::newRow("inverted range") << 60 << 40 << barUnits;
+        QTest::newRow("below the start") << -30 << -10 << barUnits;
+    }
+    void rangeStaysOnTheAxis()
+    {
+        QFETCH(int, low);
+        QFETCH(int, high);
+        QFETCH(int, units);
+        RangeBarBase bar;
+        showBar(bar);
+        bar.setRange(low, high);
+        bar.setCount(units);
+        bar.setRange(low, high);
+        const int end = std::max(0, units);
+        const int expectedHigh = std::clamp(high, 0, end);
+        QCOMPARE(bar.high(), expectedHigh);
+        QCOMPARE(bar.low(), std::clamp(low, 0, expectedHigh));
+        QVERIFY(bar.handleRect().width() >= 0);
+        if (units > 0) {
+            const double scale = double(barWidth) / units;
+            QCOMPARE(bar.handleRect().left(), qRound(bar.low() * scale));
+            QCOMPARE(bar.handleRect().width(), qRound((bar.high() - bar.low()) * scale));
+        }
     }
 
     // A range written to the view: the start, and the zoom that gives the length back.

@@ -172,6 +172,10 @@ private slots:
         QTest::newRow("10 to 20 by 3") << 10.0 << 20.0 << 3.0 << true << 22.0;
         QTest::newRow("20 to 10 by 3: the distance counts") << 20.0 << 10.0 << 3.0 << true << 32.0;
         QTest::newRow("on the grid") << 0.0 << 10.0 << 0.5 << true << 10.0;
+        // 0.6 / 0.1 is 6.000000000000001: whole steps whose quotient rounds up.
+        QTest::newRow("0.3 to 0.9 by 0.1: whole steps") << 0.3 << 0.9 << 0.1 << true << 0.3 + 6 * 0.1;
+        QTest::newRow("1 to 1.3 by 0.1: whole steps") << 1.0 << 1.3 << 0.1 << true << 1.0 + 3 * 0.1;
+        QTest::newRow("0.3 to 0.95 by 0.1: a part step more") << 0.3 << 0.95 << 0.1 << true << 0.3 + 7 * 0.1;
         QTest::newRow("step 0") << 0.0 << 10.0 << 0.0 << false << 0.0;
         QTest::newRow("negative step") << 0.0 << 10.0 << -1.0 << false << 0.0;
         QTest::newRow("count beyond int") << 0.0 << 1.0e12 << 1.0e-3 << false << 0.0;
