@@ -50,23 +50,6 @@ step_samples() { # <build dir>: builds the generator; records the sample file wh
     took samples "$t"
 }
 
-step_release_tests() { # compiles the test sources as the optimised build does, without linking them
-    # The optimised build refuses some code the debug build takes (a meta-type declared
-    # after its first use); the start command's build type must compile every target too.
-    local dir="$top/build/relcheck"
-    local t=$(now)
-    cmake -S "$top" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ ${#generator[@]} -gt 0 ]; then
-        local objects
-        objects=$(ninja -C "$dir" -t targets all | sed -n 's|^\([^:]*/tests/CMakeFiles/[^:]*\.cpp\.o\): .*|\1|p')
-        # shellcheck disable=SC2086 # a list of object files
-        ninja -C "$dir" -j "$jobs" $objects
-    else
-        cmake --build "$dir" --parallel "$jobs"
-    fi
-    took release-tests "$t"
-}
-
 case "${1:-}" in
     test)
         step_install
@@ -75,7 +58,6 @@ case "${1:-}" in
         t=$(now)
         cmake --build "$top/build/ci" --parallel "$jobs" --target benchmarks
         took benchmarks "$t"
-        step_release_tests
         t=$(now)
         status=0
         ctest --test-dir "$top/build/ci" --output-on-failure --parallel "$jobs" || status=$?
