@@ -4,7 +4,12 @@
 #include "platetruth.h"
 #include "wholeprogram.h"
 
+#include "layout/viewlayoutitem.h"
+#include "views2d/colourscalebar.h"
+
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace wholeprogram;
 
@@ -36,6 +41,62 @@ double largestColourShare(const QImage& picture)
     for (int count : counts)
         most = std::max(most, count);
     return image.isNull() ? 1.0 : double(most) / (image.width() * image.height());
+}
+
+// Where each pixel's colour lies on the view's colour scale, from its low end (0) to its
+// high end (1), read off the scale as drawn: the nearest colour of its middle column.
+// Pixels of no colour near the scale's (labels, lines) are left out.
+// Pixels of the background colour (outside a sector view's fan) are no data.
+std::vector<double> paletteFractions(const QImage& picture, const QImage& scale, std::optional<QRgb> background)
+{
+    std::vector<double> fractions;
+    // The scale's frame draws a line across each end, which is no colour of the palette.
+    constexpr int frameWidth = 3;
+    const bool upright = scale.height() >= scale.width();
+    const int length = (upright ? scale.height() : scale.width()) - 2 * frameWidth;
+    if (length < 8)
+        return fractions;
+    std::vector<QRgb> ramp;
+    for (int i = 0; i < length; ++i)
+        ramp.push_back(upright ? scale.pixel(scale.width() / 2, frameWidth + length - 1 - i)
+                               : scale.pixel(frameWidth + i, scale.height() / 2));
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, double> known;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (background && pixel == *background)
+                continue;
+            auto found = known.constFind(pixel);
+            if (found == known.constEnd()) {
+                int best = -1;
+                int bestDistance = 3 * 24 * 24;
+                for (int i = 0; i < length; ++i) {
+                    const int dr = qRed(pixel) - qRed(ramp[size_t(i)]);
+                    const int dg = qGreen(pixel) - qGreen(ramp[size_t(i)]);
+                    const int db = qBlue(pixel) - qBlue(ramp[size_t(i)]);
+                    const int distance = dr * dr + dg * dg + db * db;
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best = i;
+                    }
+                }
+                found = known.insert(pixel, best < 0 ? -1.0 : double(best) / (length - 1));
+            }
+            if (*found >= 0.0)
+                fractions.push_back(*found);
+        }
+    }
+    return fractions;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return -1.0;
+    const size_t at = std::min(values.size() - 1, size_t(share * double(values.size())));
+    std::nth_element(values.begin(), values.begin() + long(at), values.end());
+    return values[at];
 }
 
 } // namespace
@@ -71,6 +132,25 @@ private slots:
             // A view of one colour shows the inspector nothing.
             QVERIFY2(largestColourShare(picture) < 0.9,
                      qPrintable(QStringLiteral("view %1 is one colour").arg(frame.typeCode)));
+            // The recording is mostly noise: nine pixels in ten of an image view lie in the
+            // lower third of its palette.
+            hmi::views2d::ColourScaleBar* scale =
+                frame.frame->viewItem() ? frame.frame->viewItem()->colourScale() : nullptr;
+            if (!scale || !scale->isVisible())
+                continue;
+            if (frame.typeCode == 0 || frame.typeCode == 2)
+                QEXPECT_FAIL("", "the sector view and the B-scan colour their signed samples by magnitude, their "
+                                 "colour scale still shows the palette unmirrored: the legend does not hold the "
+                                 "picture's colours",
+                             Continue);
+            std::optional<QRgb> background;
+            if (frame.typeCode == 0)
+                background = picture.pixel(picture.width() - 1, picture.height() - 1);
+            const double high = percentile(paletteFractions(picture, scale->grab().toImage(), background), 0.9);
+            QVERIFY2(high >= 0.0 && high < 1.0 / 3.0,
+                     qPrintable(QStringLiteral("view %1: nine pixels in ten lie below %2 of the palette")
+                                    .arg(frame.typeCode)
+                                    .arg(high)));
         }
         closeAllWindows();
     }
