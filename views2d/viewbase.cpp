@@ -361,6 +361,9 @@ void ViewBase::start()
         // on a file whose encoder and window never change would keep the grid's first
         // frame as its whole scan axis.
         readScanAxes();
+        // So is the sound velocity that turns the sample axis's paths into times: a file
+        // whose part never changes would keep the grid's placeholder velocity.
+        readDisplaySettings();
         rebuildImageRoutines();
         onStartLayers();
         onStartReady();

@@ -753,9 +753,9 @@ private slots:
     }
 
     // Each ruler shows its axis's unit and spans its values, from the recordings'
-    // description: the sectorial run samples 2200 times at 100 MHz from 6.5 µs with 7 laws
-    // from 40° to 70°, the linear run 1024 times from 0 with 9 numbered laws; both scan 80
-    // positions of 1 mm, each position a cell of one step.
+    // description: the sectorial run samples 2200 times at 100 MHz from its laws' entry into
+    // the part with 7 laws from 40° to 70°, the linear run 1024 times from 0 with 9 numbered
+    // laws; both scan 80 positions of 1 mm, each position a cell of one step.
     void rulersReadTheirAxes_data()
     {
         QTest::addColumn<QString>("run");
@@ -769,15 +769,17 @@ private slots:
         const QString linear = QStringLiteral("linear");
         const int top = ViewLayoutItem::TopRuler;
         const int left = ViewLayoutItem::LeftRuler;
-        // The time axes' values are left out: the views read the recordings' sample axis
-        // from 0 and at a velocity of 1 (their scan's start and velocity do not reach the
-        // view's grid), so no time comes out right yet.
         const double unchecked = qQNaN();
-        QTest::newRow("A-scan time") << sectorial << 1 << top << "µs" << unchecked << unchecked << 0.0;
-        QTest::newRow("A-scan time, linear") << linear << 1 << top << "µs" << unchecked << unchecked << 0.0;
+        // The last sample's time: (samples - 1) periods of the sampling rate, in µs.
+        const double sectorialEnd = (2200 - 1) / 100.0;
+        const double linearEnd = (1024 - 1) / 100.0;
+        // One sample period either way: the axis starts its first sample in.
+        const double sampleTolerance = 1.0 / 100.0 + 1e-6;
+        QTest::newRow("A-scan time") << sectorial << 1 << top << "µs" << 0.0 << sectorialEnd << sampleTolerance;
+        QTest::newRow("A-scan time, linear") << linear << 1 << top << "µs" << 0.0 << linearEnd << sampleTolerance;
         QTest::newRow("B-scan angles") << sectorial << 2 << top << "°" << 40.0 << 70.0 << 1e-3;
         QTest::newRow("B-scan law numbers") << linear << 2 << top << "laws" << 1.0 << 9.0 << 1e-3;
-        QTest::newRow("B-scan time") << sectorial << 2 << left << "µs" << unchecked << unchecked << 0.0;
+        QTest::newRow("B-scan time") << sectorial << 2 << left << "µs" << 0.0 << sectorialEnd << sampleTolerance;
         QTest::newRow("C-scan positions") << sectorial << 7 << top << "mm" << unchecked << unchecked << 0.0;
         QTest::newRow("C-scan angles") << sectorial << 7 << left << "°" << 40.0 << 70.0 << 1e-3;
         QTest::newRow("C-scan law numbers") << linear << 7 << left << "laws" << 1.0 << 9.0 << 1e-3;
