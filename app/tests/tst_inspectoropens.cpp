@@ -1,7 +1,6 @@
 // An inspector opens a recording the sample generator made and looks at it: the whole
 // program, started as bin/vorlan starts it, driven through its own commands.
 
-#include "platetruth.h"
 #include "wholeprogram.h"
 
 #include "layout/viewlayoutitem.h"

@@ -77,10 +77,6 @@ public:
     void forgetBoxes() { m_boxes.clear(); }
     // The answer every question gets.
     void setAnswer(int answer) { m_answer = answer; }
-    // The folder the test may write into; removed with the program's home.
-    QString scratchPath(const QString& name) const { return QDir(scratchFolder()).filePath(name); }
-
-    static QString scratchFolder() { return qEnvironmentVariable("VORLAN_WHOLE_PROGRAM_SCRATCH"); }
 
     // File dialogs get these answers in turn, then an empty one (cancelled).
     void answerFileDialogs(const QStringList& answers)
@@ -306,14 +302,12 @@ public:
         QDir top(m_top.path());
         top.mkpath(QStringLiteral("home/Documents/My Vorlan Files"));
         top.mkpath(QStringLiteral("runtime"));
-        top.mkpath(QStringLiteral("scratch"));
         QFile::setPermissions(top.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
             qunsetenv(name);
         qputenv("HOME", top.filePath(QStringLiteral("home")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", top.filePath(QStringLiteral("runtime")).toLocal8Bit());
-        qputenv("VORLAN_WHOLE_PROGRAM_SCRATCH", top.filePath(QStringLiteral("scratch")).toLocal8Bit());
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
