@@ -266,12 +266,9 @@ bool coordMapFromExtent(const DataGrid& grid, ViewImage& image)
     return true;
 }
 
-int amplitudeFullScale(double unitFactor)
+int amplitudeFullScale(const DataGrid& grid)
 {
-    const double scaled = unitFactor * amplitudeCodesPerUnit * amplitudeUnitsFullScale;
-    if (!(std::fabs(scaled) < 32767.0))
-        return 0;
-    return qint16(qRound(scaled));
+    return grid.fullScaleCode > 0 && grid.fullScaleCode <= amplitudeCodeHighest ? grid.fullScaleCode : 0;
 }
 
 bool buildAmplitudeMaps(const DataGrid& grid, ViewImage& image)
@@ -280,7 +277,7 @@ bool buildAmplitudeMaps(const DataGrid& grid, ViewImage& image)
     if (!layout)
         return false;
     bool written = true;
-    const int m = amplitudeFullScale(pixelmath::preferenceUnitFactor());
+    const int m = amplitudeFullScale(grid);
     const int offset = grid.signedAmplitude == 0 ? -m : 0;
     const int span = m - offset;
     const bool alongY = image.orientation == 0 || image.orientation == 1;

@@ -19,9 +19,6 @@
 
 namespace hmi::views2d {
 
-// The amplitude full scale in codes is qRound(unit factor x these two).
-inline constexpr double amplitudeCodesPerUnit = 128.0;
-inline constexpr double amplitudeUnitsFullScale = 10.0;
 // Where the sample axis mark sits, as a share of the extent.
 inline constexpr double sampleAxisMarkShare = 0.8;
 // computeScalesWithUnit: amplitude codes per unit of the shown scale.
@@ -48,8 +45,10 @@ bool lineCoordMap(const DataGrid& grid, ViewImage& image);
 bool coordMapFromExtent(const DataGrid& grid, ViewImage& image);
 // The amplitude-to-pixel map of every code in the span and the sample-to-pixel map.
 bool buildAmplitudeMaps(const DataGrid& grid, ViewImage& image);
-// The amplitude full scale of a unit factor, in codes.
-int amplitudeFullScale(double unitFactor);
+// The amplitude axis's full scale in codes: the samples' own (the grid's full-scale code),
+// so that 100 % on the axis is 100 % of what the instrument records. 0 for a grid whose
+// full scale is no amplitude code.
+int amplitudeFullScale(const DataGrid& grid);
 
 // Grid points along the axis the grid's mode selects; 0 when the step gives none.
 int gridPointCount(const DataGrid& grid);

@@ -111,10 +111,12 @@ bool aScanSampleCoordinate(const MeasurementValues& m, const DataGrid& grid, con
 // The amplitude's coordinate through coordMap, clamped into [0, extent - 1]; the caller's
 // value (clamped too) where the map has no entry for the code; false for an amplitude
 // that gives no code.
-bool aScanAmplitudeCoordinate(const MeasurementValues& m, const ViewImage& image, int extent, int kept, int& out)
+bool aScanAmplitudeCoordinate(const MeasurementValues& m, const DataGrid& grid, const ViewImage& image, int extent,
+                              int kept, int& out)
 {
+    const double unitFactor = pixelmath::preferenceUnitFactor();
     int code = 0;
-    if (!rounded(m.amplitude * amplitudeCodesPerUnit * amplitudeUnitsFullScale, code))
+    if (!(unitFactor > 0.0) || !rounded(m.amplitude / unitFactor * amplitudeFullScale(grid), code))
         return false;
     const int index = quint16(code);
     const int coordinate = index < image.coordMap.size() ? image.coordMap.at(index) : kept;
@@ -368,7 +370,7 @@ bool pixelOfAScanPoint(const MeasurementValues& m, const DataGrid& grid, const V
     int sample = 0;
     int amplitude = 0;
     if (!aScanSampleCoordinate(m, grid, image, withoutExtra, image.width, sample)
-        || !aScanAmplitudeCoordinate(m, image, image.height, y, amplitude))
+        || !aScanAmplitudeCoordinate(m, grid, image, image.height, y, amplitude))
         return false;
     x = sample;
     y = amplitude;
@@ -381,7 +383,7 @@ bool pixelOfAScanPointTurned(const MeasurementValues& m, const DataGrid& grid, c
     int sample = 0;
     int amplitude = 0;
     if (!aScanSampleCoordinate(m, grid, image, withoutExtra, image.height, sample)
-        || !aScanAmplitudeCoordinate(m, image, image.width, x, amplitude))
+        || !aScanAmplitudeCoordinate(m, grid, image, image.width, x, amplitude))
         return false;
     x = amplitude;
     y = sample;

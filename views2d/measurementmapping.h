@@ -154,8 +154,8 @@ bool pixelOfAScanPointTurned(const MeasurementValues& m, const DataGrid& grid, c
                              bool withoutExtra, int& x, int& y);
 
 // The A-scan's amplitude code of a point's amplitude a (in the display unit, whose full
-// scale is the unit factor) is qRound(a x amplitudeCodesPerUnit x amplitudeUnitsFullScale),
-// as the amplitude axis counts its full scale (indexmaps.h).
+// scale is the unit factor F) is qRound(a / F x the samples' full scale), as the amplitude
+// axis counts its full scale (amplitudeFullScale, indexmaps.h).
 
 // --- the tree forms ----------------------------------------------------------------------------
 // Each reads the point (and what its routine reads of the tree) under the tree lock, takes

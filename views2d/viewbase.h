@@ -31,6 +31,7 @@
 #include "model/state/style.h"
 #include "model/state/viewenums.h"
 #include "model/state/viewoffsetsource.h"
+#include "model/state/viewrange.h"
 
 #include <QList>
 #include <QElapsedTimer>
@@ -554,7 +555,7 @@ public:
     void applyPalette(const QString& name, double low, double high, double reference, bool force);
     // The window a view shows for its node's palette window: an unset or empty one becomes
     // [0, defaultPaletteWindowHigh], a tenth of the samples' full scale.
-    static constexpr double defaultPaletteWindowHigh = 1000.0;
+    static constexpr double defaultPaletteWindowHigh = hmi::model::viewrange::rangeEndUntouchedHigh;
     static void effectivePaletteWindow(double& low, double& high);
     // The palette's stops placed in the colour table: its middle (amplitude 0) at the table
     // position centre + or - low / 2, its ends at centre + or - high / 2 (low and high are

@@ -498,6 +498,26 @@ void ViewBase::updateOutline()
 
 // --- palette --------------------------------------------------------------------------------
 
+namespace {
+
+// The colour of a linear gradient over stops sorted by position, at a position.
+QColor gradientColourAt(const QGradientStops& sorted, double position)
+{
+    auto next = std::find_if(sorted.cbegin(), sorted.cend(),
+                             [position](const QGradientStop& stop) { return stop.first >= position; });
+    if (next == sorted.cbegin())
+        return next->second;
+    if (next == sorted.cend())
+        return sorted.last().second;
+    const QGradientStop& before = *(next - 1);
+    const double t = next->first > before.first ? (position - before.first) / (next->first - before.first) : 1.0;
+    const auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(mix(before.second.red(), next->second.red()), mix(before.second.green(), next->second.green()),
+                  mix(before.second.blue(), next->second.blue()), mix(before.second.alpha(), next->second.alpha()));
+}
+
+} // namespace
+
 QGradientStops ViewBase::paletteWindowStops(const QGradientStops& stops, double centre, double low, double high)
 {
     if (stops.isEmpty() || !std::isfinite(centre) || !std::isfinite(low) || !std::isfinite(high) || !(high > low))
@@ -508,19 +528,7 @@ QGradientStops ViewBase::paletteWindowStops(const QGradientStops& stops, double 
     // A palette runs from minus full scale (0) through amplitude 0 (its middle) to plus full
     // scale (1); the window's low end takes the middle colour and its high end the palette's
     // ends, so a sample is coloured by its magnitude within the window.
-    const auto colourAt = [&sorted](double position) {
-        auto next = std::find_if(sorted.cbegin(), sorted.cend(),
-                                 [position](const QGradientStop& stop) { return stop.first >= position; });
-        if (next == sorted.cbegin())
-            return next->second;
-        if (next == sorted.cend())
-            return sorted.last().second;
-        const QGradientStop& before = *(next - 1);
-        const double t = next->first > before.first ? (position - before.first) / (next->first - before.first) : 1.0;
-        const auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-        return QColor(mix(before.second.red(), next->second.red()), mix(before.second.green(), next->second.green()),
-                      mix(before.second.blue(), next->second.blue()), mix(before.second.alpha(), next->second.alpha()));
-    };
+    const auto colourAt = [&sorted](double position) { return gradientColourAt(sorted, position); };
     const auto place = [&](double position) {
         const double share = std::fabs(2.0 * position - 1.0);
         const double magnitude = low + share * (high - low);
@@ -614,17 +622,16 @@ void ViewBase::applyPalette(const QString& name, double low, double high, double
     m_image.paletteStops = paletteWindowStops(palette.stops, centre, low / hmi::model::viewrange::rangeEndHighest,
                                               high / hmi::model::viewrange::rangeEndHighest);
 
-    QImage row(paletteSteps, 1, QImage::Format_RGB32);
-    row.fill(Qt::black);
-    {
-        QLinearGradient gradient(0.0, 0.0, paletteGradientEnd, 0.0);
-        gradient.setStops(m_image.paletteStops);
-        QPainter painter(&row);
-        painter.fillRect(QRect(QPoint(0, 0), QPoint(paletteSteps - 1, 0)), gradient);
-    }
-    QVector<QRgb> table(colourTableSize);
-    const auto* pixels = reinterpret_cast<const QRgb*>(row.constScanLine(0));
-    std::copy(pixels, pixels + paletteSteps, table.begin());
+    // The gradient is sampled here rather than painted: a painted gradient keeps a table of
+    // about a thousand colours, too coarse for a window of a few hundredths of the codes,
+    // whose colours then step across the window by a third of its span.
+    QGradientStops sorted = m_image.paletteStops;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    QVector<QRgb> table(colourTableSize, qRgb(0, 0, 0));
+    if (!sorted.isEmpty())
+        for (int i = 0; i < paletteSteps; ++i)
+            table[i] = gradientColourAt(sorted, i / paletteGradientEnd).rgb();
     table[paletteSteps] = palette.noDataColor.rgba();
     table[paletteSteps + 1] = palette.noIftColor.rgba();
     table[paletteSteps + 2] = palette.filteredColor.rgba();

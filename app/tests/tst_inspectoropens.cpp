@@ -42,6 +42,32 @@ double largestColourShare(const QImage& picture)
     return image.isNull() ? 1.0 : double(most) / (image.width() * image.height());
 }
 
+// The share of the picture's columns that hold a pixel of another colour than its most
+// common one.
+double traceColumnShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    int marked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                ++marked;
+                break;
+            }
+    return image.width() > 0 ? double(marked) / image.width() : 0.0;
+}
+
 // Where each pixel's colour lies on the view's colour scale, from its low end (0) to its
 // high end (1), read off the scale as drawn: the nearest colour of its middle column.
 // Pixels of no colour near the scale's (labels, lines) are left out.
@@ -128,20 +154,19 @@ private slots:
         for (const ViewFrame& frame : frames) {
             const QImage picture = settledPicture(frame);
             keepPicture(frame.frame->grab().toImage(), QStringLiteral("%1-%2").arg(run).arg(frame.typeCode));
-            // A view of one colour shows the inspector nothing.
-            QVERIFY2(largestColourShare(picture) < 0.9,
-                     qPrintable(QStringLiteral("view %1 is one colour").arg(frame.typeCode)));
+            // A view of one colour shows the inspector nothing; an A-scan is a trace on its
+            // background, across the whole view.
+            if (frame.typeCode == 1)
+                QVERIFY2(traceColumnShare(picture) > 0.9, qPrintable(QStringLiteral("the A-scan's trace misses columns")));
+            else
+                QVERIFY2(largestColourShare(picture) < 0.9,
+                         qPrintable(QStringLiteral("view %1 is one colour").arg(frame.typeCode)));
             // The recording is mostly noise: nine pixels in ten of an image view lie in the
             // lower third of its palette.
             hmi::views2d::ColourScaleBar* scale =
                 frame.frame->viewItem() ? frame.frame->viewItem()->colourScale() : nullptr;
             if (!scale || !scale->isVisible())
                 continue;
-            if (frame.typeCode == 0 || frame.typeCode == 2)
-                QEXPECT_FAIL("", "the sector view and the B-scan colour their signed samples by magnitude, their "
-                                 "colour scale still shows the palette unmirrored: the legend does not hold the "
-                                 "picture's colours",
-                             Continue);
             std::optional<QRgb> background;
             if (frame.typeCode == 0)
                 background = picture.pixel(picture.width() - 1, picture.height() - 1);

@@ -50,6 +50,12 @@ inline constexpr char highBoundDName[] = "highBoundD";
 // The lowest value of the low end and the highest of the high end.
 inline constexpr double rangeEndLowest = 0.0;
 inline constexpr double rangeEndHighest = 10000.0;
+// The range ends count along the colour table's codes, which run to 32752; the samples'
+// full scale (16377 codes) lies at this range end.
+inline constexpr double rangeEndSampleFullScale = rangeEndHighest * 16377.0 / 32752.0;
+// The window a view shows untouched: a tenth of the samples' full scale, in which a
+// recording's noise lies low and its echoes high.
+inline constexpr double rangeEndUntouchedHigh = rangeEndSampleFullScale / 10.0;
 // Values this close count as equal.
 inline constexpr double tolerance = 1e-9;
 // The ends of a range are at least this far apart.

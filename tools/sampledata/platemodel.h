@@ -156,8 +156,10 @@ private:
     bool m_hasSpare = false;
 };
 
-// Full scale of the signed 16-bit samples: amplitude 1 is this many counts.
-constexpr int fullScaleCounts = 32767;
+// Full scale of the signed 16-bit samples: amplitude 1 is this many counts. The
+// instrument's samples span -16376 to 16376 (the grid's full scale is 16377); codes
+// beyond belong to markers, which a recording of echoes never holds.
+constexpr int fullScaleCounts = 16376;
 
 // The time from the pulse of a law's first sample: the instrument delays each law by its
 // wedge's round trip, so that every law's window starts windowStart into the part and a

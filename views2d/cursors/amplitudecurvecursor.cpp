@@ -93,7 +93,7 @@ AmplitudeCurveCursor::~AmplitudeCurveCursor() = default;
 
 int AmplitudeCurveCursor::fullScaleCode() const
 {
-    return aScan() ? amplitudeFullScale(pixelmath::preferenceUnitFactor()) : 0;
+    return aScan() ? amplitudeFullScale(aScan()->grid()) : 0;
 }
 
 double AmplitudeCurveCursor::amplitudeScale()

@@ -805,9 +805,10 @@ private slots:
         // A measurement at the highest sample below full scale, with its amplitude in the
         // display unit (a point's amplitude is not below 0), lies on the trace where the
         // view shows that sample.
-        const int fullScale = int(amplitudeCodesPerUnit * amplitudeUnitsFullScale);
+        const int fullScale = hosted.ascan()->grid().fullScaleCode;
         int strongest = -1;
-        for (int i = 0; i < recorded.size(); ++i)
+        // Away from the trace's ends, where the first and last pixel column hold the edges.
+        for (int i = recorded.size() / 10; i < recorded.size() * 9 / 10; ++i)
             if (recorded.at(i) < fullScale && (strongest < 0 || recorded.at(i) > recorded.at(strongest)))
                 strongest = i;
         QVERIFY(strongest >= 0);
@@ -817,7 +818,7 @@ private slots:
             point = hosted.view->boundCursorNode()->point(0);
             point->setPositionFromView(strongest, lawCount() / 2);
             // The display unit's full scale is 1 here (unit factor 1).
-            const double measured = recorded.at(strongest) / amplitudeCodesPerUnit / amplitudeUnitsFullScale;
+            const double measured = double(recorded.at(strongest)) / fullScale;
             point->unitScaledValue->setValue(measured);
             QCOMPARE(point->unitScaledValue->value(), measured);
             QCOMPARE(point->stepIndex->value(), strongest);
@@ -830,7 +831,8 @@ private slots:
         QVERIFY2((QPoint(x, y) - onTrace).manhattanLength() <= 1,
                  qPrintable(QStringLiteral("sample %1 at (%2, %3), its trace point at (%4, %5)")
                                 .arg(strongest).arg(x).arg(y).arg(onTrace.x()).arg(onTrace.y())));
-        QVERIFY(greenNear(screen, QPoint(x, y)));
+        QVERIFY2(greenNear(screen, QPoint(x, y)), qPrintable(QStringLiteral("sample %1 of %2 at (%3, %4)")
+                                                                .arg(strongest).arg(recorded.at(strongest)).arg(x).arg(y)));
     }
 
     // The envelope starts over with a maximum of zeros and, two-sided, a minimum every

@@ -549,25 +549,27 @@ private slots:
                         return true;
             return false;
         };
-        setGate(gate, 100, 300, 5.0);
+        // The view shows minus to plus full scale: a level of 30 % and its mirror lie 30 %
+        // of the 200 pixels' half above and below the middle.
+        setGate(gate, 100, 300, 30.0);
         gate->updatePixelPositions();
         const QPoint mirroredMiddle = (gate->mirroredEnd(0) + gate->mirroredEnd(1)) / 2;
-        // The view shows a few percent either side of 0 on the sample recording.
         QVERIFY(QRect(0, 0, 400, 200).contains(mirroredMiddle));
-        QVERIFY(mirroredMiddle.y() > gate->pixel(1).y() + 20);
+        QVERIFY2(std::abs(mirroredMiddle.y() - gate->pixel(1).y() - 60) <= 2,
+                 qPrintable(QStringLiteral("the level at %1, its mirror at %2").arg(gate->pixel(1).y()).arg(mirroredMiddle.y())));
         QVERIFY(!marked(picture(), mirroredMiddle));
-        setGate(gate, 100, 300, 5.0, true, true);
+        setGate(gate, 100, 300, 30.0, true, true);
         QVERIFY(marked(picture(), mirroredMiddle));
 
-        // A peak of about 6.7 % at 250 and a first crossing of the level at 150.
-        setGate(gate, 100, 300, 5.0);
-        gate->viewNotification(traceOf({{150, 900}, {250, 1100}}, plate().samples), 1, 0);
+        // A peak of about 67 % at 250 and a first crossing of the level at 150, at 55 %.
+        setGate(gate, 100, 300, 30.0);
+        gate->viewNotification(traceOf({{150, 9000}, {250, 11000}}, plate().samples), 1, 0);
         QPoint peak;
         QPoint crossing;
         {
             ViewLocker locker(hosted.view.get());
-            peak = hosted.ascan()->pixelOfTracePoint(1100, 250);
-            crossing = hosted.ascan()->pixelOfTracePoint(900, 150);
+            peak = hosted.ascan()->pixelOfTracePoint(11000, 250);
+            crossing = hosted.ascan()->pixelOfTracePoint(9000, 150);
         }
         QVERIFY(QRect(0, 0, 400, 200).contains(peak) && QRect(0, 0, 400, 200).contains(crossing));
         QImage shown = picture();
@@ -600,7 +602,7 @@ private slots:
         QVERIFY(gate);
         QCOMPARE(gate->endMarkStyle(), int(FreehandCursor::TickEnds));
         QCOMPARE(gate->handleHalfSize(), 4);
-        setGate(gate, 100, 300, 3.0);
+        setGate(gate, 100, 300, 30.0);
         gate->updatePixelPositions();
         const QPoint p1 = gate->pixel(1);
         const QPoint p2 = gate->pixel(2);

@@ -226,6 +226,8 @@ private slots:
         f.image.firstSample = 1;
         f.grid.signedAmplitude = signedFlag;
         f.grid.samplesPerLine = 3;
+        // The axis spans the samples' full scale, whatever it is.
+        f.grid.fullScaleCode = 1280;
         f.image.coordMap = Map(65536, 77);
         f.image.indexMap = Map(4, 99);
         QCOMPARE(buildAmplitudeMaps(f.grid, f.image), orientation < 4);
@@ -233,7 +235,21 @@ private slots:
         QCOMPARE((Map{c[quint16(-1280)], c[0], c[1280], c[quint16(-32752)], c[quint16(-32768)]}), pixels);
         QCOMPARE(c[32767], 77);
         QCOMPARE(f.image.indexMap, (Map{-2, 0, 2, 99}));
-        QCOMPARE(amplitudeFullScale(1.0), 1280);
+    }
+
+    // The full scale is the samples' own; one that is no amplitude code gives no axis.
+    void amplitudeFullScaleOfTheSamples()
+    {
+        DataGrid grid;
+        QCOMPARE(amplitudeFullScale(grid), 16377);
+        for (const int code : {1, 16377, 32752}) {
+            grid.fullScaleCode = code;
+            QCOMPARE(amplitudeFullScale(grid), code);
+        }
+        for (const int code : {0, -16377, 32753, 70000}) {
+            grid.fullScaleCode = code;
+            QCOMPARE(amplitudeFullScale(grid), 0);
+        }
     }
 
     // Layout S 11 and N 4 on 8 x 5 pixels.

@@ -297,7 +297,8 @@ private slots:
         QTest::addColumn<bool>("withoutExtra");
         QTest::addColumn<QPoint>("expected");
         // indexMap[k] = 3k over 10 entries; offsets 2 and extra 1; code c maps to c / 640,
-        // amplitude a is code 1280 a (1 is full scale). The image is 40 x 20.
+        // amplitude a is code a times the samples' full scale (1280 here; the unit factor is
+        // 1). The image is 40 x 20.
         QTest::newRow("sample and amplitude") << false << 4 << true << 10.0 << false << QPoint(21, 20 - 1);
         QTest::newRow("without the extra offset") << false << 4 << true << 5.0 << true << QPoint(18, 10);
         QTest::newRow("flag clear: sample 0") << false << 4 << false << 5.0 << true << QPoint(6, 10);
@@ -317,6 +318,7 @@ private slots:
         QFETCH(bool, withoutExtra);
         QFETCH(QPoint, expected);
         DataGrid grid;
+        grid.fullScaleCode = 1280;
         ViewImage image;
         image.width = 40;
         image.height = 20;
@@ -353,7 +355,7 @@ private slots:
         MeasurementValues m;
         m.sample = 1;
         m.sampleFlag = true;
-        m.amplitude = 1.0; // code 1280, past the map
+        m.amplitude = 1.0; // full scale, past the map
         int x = keptX;
         int y = 12;
         QVERIFY(pixelOfAScanPoint(m, grid, image, true, x, y));

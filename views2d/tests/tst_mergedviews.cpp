@@ -374,8 +374,8 @@ private slots:
     {
         QTest::addColumn<double>("level");
         QTest::newRow("level 0: every law") << 0.0;
-        QTest::newRow("level 40") << 40.0;
-        QTest::newRow("level 30") << 30.0;
+        QTest::newRow("level 20") << 20.0;
+        QTest::newRow("level 25") << 25.0;
     }
     void topViewThreshold()
     {
