@@ -11,11 +11,14 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace sampledata {
 
 namespace {
 
 using hmi::layout::HLayoutDoc;
+using hmi::layout::LayoutCursorRecord;
 using hmi::layout::LayoutEntry;
 using hmi::layout::LayoutItemRecord;
 using hmi::layout::LayoutSheet;
@@ -26,6 +29,9 @@ constexpr int sectorView = 0;
 constexpr int aScanView = 1;
 constexpr int bScanView = 2;
 constexpr int cScanView = 7;
+// The sheet's cursor: a crosshair, and its id in the layout.
+constexpr int sheetCursorKind = 1;
+constexpr int sheetCursorId = 1;
 
 // The sheet an instrument shows for each scan type: the views of the scan (the file's
 // only one), each with its rulers and colour scale.
@@ -79,6 +85,23 @@ QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QS
             sheet.name = QStringLiteral("Sheet 1");
             for (LayoutItemRecord& record : sheet.items)
                 record.fileId = entry.fileId;
+            // One cursor for the sheet, as an instrument shows its views: the view of every
+            // position (the C-scan, else the B-scan) holds it and the others follow it, so
+            // that a step along the scan or across the laws shows the new frame in each.
+            auto holder = std::find_if(sheet.items.begin(), sheet.items.end(),
+                                       [](const LayoutItemRecord& r) { return r.contentId == cScanView; });
+            if (holder == sheet.items.end())
+                holder = std::find_if(sheet.items.begin(), sheet.items.end(),
+                                      [](const LayoutItemRecord& r) { return r.contentId == bScanView; });
+            if (holder != sheet.items.end()) {
+                holder->cursors = {LayoutCursorRecord(sheetCursorKind, sheetCursorId)};
+                for (LayoutItemRecord& record : sheet.items) {
+                    if (&record == &*holder)
+                        continue;
+                    record.standalone = false;
+                    record.boundCursorId = sheetCursorId;
+                }
+            }
         }
     }
     // The finishing pass the program runs on the sheets it collects; the entry already

@@ -1,0 +1,177 @@
+// An inspector steps along a recording the sample generator made: the sheet's views share
+// one cursor, and moving it shows the new frame and law in each.
+
+#include "wholeprogram.h"
+
+#include "app/analysisbar.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "param/paramsys.h"
+#include "tools/sampledata/platemodel.h"
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+
+using namespace wholeprogram;
+
+namespace {
+
+QString runFile(const QString& run, const char* suffix)
+{
+    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
+}
+
+// The frame and law the cursor a view follows stands on, as its point publishes them.
+struct Standing
+{
+    int frame = -1;
+    int law = -1;
+};
+
+Standing standingOf(const ViewFrame& frame)
+{
+    hmi::param::ParamSysLocker locker;
+    hmi::model::CursorNode* cursor = frame.view->boundCursorNode();
+    hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
+    return point ? Standing{point->yIndex->value(), point->pathIndex->value()} : Standing{};
+}
+
+// The analysis bar under a view whose spin box reads with that prefix.
+hmi::app::AnalysisBar* barOf(const ViewFrame& frame, const QString& prefix)
+{
+    for (auto* bar : frame.frame->findChildren<hmi::app::AnalysisBar*>())
+        if (bar->spinBox()->prefix().startsWith(prefix))
+            return bar;
+    return nullptr;
+}
+
+// Types a value into the bar's spin box as a user does: select all, the digits, Return.
+void typeInto(hmi::app::AnalysisBar* bar, int value)
+{
+    QDoubleSpinBox* box = bar->spinBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(value));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+bool isTraceGreen(QRgb pixel)
+{
+    return qGreen(pixel) >= 160 && qRed(pixel) < 128 && qBlue(pixel) < 128;
+}
+
+// The topmost pixel of the A-scan's trace; (-1, -1) without a trace.
+QPoint traceTop(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isTraceGreen(image.pixel(x, y)))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+} // namespace
+
+class TestInspectorSteps : public WholeProgramTest
+{
+    Q_OBJECT
+
+private slots:
+    // Stepped with the analysis bars to a frame and a law, every view of the sheet stands
+    // there, and the A-scan draws that frame's law: its tallest peak stands at the height
+    // and time of the largest sample the file holds for it.
+    void barsStepEveryView()
+    {
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        const int laws = int(sampledata::focalLaws(setup).size());
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        QCOMPARE(frames.size(), 4);
+        const auto frameOf = [&frames](int type) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [type](const ViewFrame& f) { return f.typeCode == type; });
+        };
+        const ViewFrame sector = frameOf(0);
+        const ViewFrame ascan = frameOf(1);
+        QFile unitData(runFile(QStringLiteral("sectorial"), "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+
+        // The file's samples of a frame and law, after the wedge's interface echo (which
+        // stands in the first samples of every law): the part's echoes; and the largest.
+        struct Largest
+        {
+            int code = 0;
+            int sample = 0;
+        };
+        const auto largestOf = [&](int frame, int law) {
+            Largest largest;
+            if (!unitData.seek(sampledata::unitDataOffset(setup, frame, law)))
+                return largest;
+            const QByteArray bytes = unitData.read(2 * setup.samples);
+            for (int i = setup.samples / 10; i < bytes.size() / 2; ++i) {
+                const int code = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+                if (code > largest.code)
+                    largest = Largest{code, i};
+            }
+            return largest;
+        };
+        // For a law, the frame on which the file holds its strongest echo: a hole's.
+        const auto echoFrameOf = [&](int law) {
+            int best = 0;
+            for (int frame = 1; frame < setup.positions; ++frame)
+                if (largestOf(frame, law).code > largestOf(best, law).code)
+                    best = frame;
+            return best;
+        };
+
+        struct Step
+        {
+            int frame;
+            int law;
+        };
+        for (const Step step : {Step{echoFrameOf(laws / 2), laws / 2}, Step{echoFrameOf(laws - 1), laws - 1},
+                                Step{echoFrameOf(0), 0}}) {
+            hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"));
+            hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"));
+            QVERIFY(frameBar && lawBar);
+            typeInto(frameBar, step.frame);
+            typeInto(lawBar, step.law);
+            for (const ViewFrame& frame : frames) {
+                if (frame.typeCode == 7)
+                    continue;
+                const Standing standing = standingOf(frame);
+                QVERIFY2(standing.frame == step.frame && standing.law == step.law,
+                         qPrintable(QStringLiteral("view %1 stands on frame %2, law %3 where %4, %5 was typed")
+                                        .arg(frame.typeCode).arg(standing.frame).arg(standing.law)
+                                        .arg(step.frame).arg(step.law)));
+            }
+
+            const Largest file = largestOf(step.frame, step.law);
+            const int largest = file.code;
+            const int at = file.sample;
+            const QImage picture = settledPicture(ascan);
+            keepPicture(ascan.frame->grab().toImage(), QStringLiteral("ascan-frame-%1-law-%2").arg(step.frame).arg(step.law));
+            const QPoint top = traceTop(picture.copy(picture.width() / 10, 0, picture.width() - picture.width() / 10, picture.height()))
+                               + QPoint(picture.width() / 10, 0);
+            // The samples' full scale, 16377 codes, is the top row; sample i lies at
+            // i / samples of the width.
+            const double fullScale = 16377.0;
+            const QPoint expected(int(double(at) * picture.width() / setup.samples),
+                                  int(std::lround((picture.height() - 1) * (1.0 - largest / fullScale))));
+            QVERIFY2(std::abs(top.y() - expected.y()) <= 2 && std::abs(top.x() - expected.x()) <= 3,
+                     qPrintable(QStringLiteral("frame %1, law %2: the tallest peak at (%3, %4), the file's largest "
+                                               "sample %5 (sample %6) at (%7, %8) of %9 x %10")
+                                    .arg(step.frame).arg(step.law).arg(top.x()).arg(top.y()).arg(largest).arg(at)
+                                    .arg(expected.x()).arg(expected.y()).arg(picture.width()).arg(picture.height())));
+        }
+        closeAllWindows();
+    }
+};
+
+VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorSteps)
+#include "tst_inspectorsteps.moc"
