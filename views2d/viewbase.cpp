@@ -1106,6 +1106,8 @@ void ViewBase::rebuildImageRoutines()
 {
     ViewLocker locker(this);
     m_plan.layers.clear();
+    // The new routines may not colour codes at all: no earlier pass's one code stays shown.
+    m_image.uniformCode.reset();
     addBackgroundRoutines(m_plan);
     addDataRoutines(m_plan);
     addLineRoutines(m_plan);
