@@ -542,6 +542,7 @@ void ViewLayoutItem::linkViewNode(const ViewSource& source, const QString& title
     hmi::param::Param* colourSources[] = {
         &settings.paletteName, hmi::model::viewRoleSetting<hmi::param::Param>(settings, ViewRoleDefinitions::AmplitudeMode),
         &settings.rangeLow, &settings.rangeHigh, &node->followedCursor,
+        hmi::model::viewRoleSetting<hmi::param::Param>(settings, ViewRoleDefinitions::PaletteReference),
         node->scan() ? &node->scan()->signedAmplitude() : nullptr};
     for (hmi::param::Param* colourSource : colourSources)
         if (colourSource)
@@ -1141,12 +1142,22 @@ void ViewLayoutItem::refreshColourScale()
     int signalMode = 0;
     double low = 0.0;
     double high = colourRangeFullScale;
+    double reference = 0.0;
+    bool gatedImage = false;
+    if (m_view) {
+        // The view lock before the tree lock, as the view takes them.
+        hmi::views2d::ViewLocker viewLocker(m_view.get());
+        gatedImage = m_view->image().displayModeC;
+    }
     {
         ParamSysLocker locker;
         ViewNode* node = findViewNode(false);
         if (!node)
             return;
         name = node->settings.paletteName.toVariant().toString();
+        if (auto* leaf = hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(node->settings,
+                                                                                      ViewRoleDefinitions::PaletteReference))
+            reference = leaf->value();
         if (auto* mode = hmi::model::viewRoleSetting<SwitchableBoolLeaf>(node->settings, ViewRoleDefinitions::AmplitudeMode))
             amplitudeMode = mode->value();
         if (hmi::model::ScanNode* scan = node->scan()) {
@@ -1168,10 +1179,11 @@ void ViewLayoutItem::refreshColourScale()
     const bool unsignedValues = amplitudeMode || !hasScan || signalMode != 0;
     const double lowFraction = low / colourRangeFullScale;
     const double highFraction = high / colourRangeFullScale;
-    // The scale shows the palette as the view places it around amplitude 0, the scale's
-    // middle. An unsigned scale paints the upper half of its gradient (the lower half lies
-    // left of or below the strip).
-    const QGradientStops stops = ViewBase::paletteWindowStops(palette->stops, 0.5, lowFraction, highFraction);
+    // The scale paints the stops the view colours its codes with: the view's colour of code
+    // v lies at value v. An unsigned scale paints the upper half of its gradient (the lower
+    // half lies left of or below the strip).
+    const QGradientStops stops = ViewBase::shownPaletteStops(palette->stops, low, high, reference,
+                                                             hasScan && signalMode == 0, gatedImage);
     // A vertical scale runs reversed, from the bottom: the drag reads 1 minus the fraction.
     m_colourScale->setMarkerStartFraction(hmi::views2d::ScaleBar::colourAxis, lowFraction);
     m_colourScale->setMarkerEndFraction(hmi::views2d::ScaleBar::colourAxis, highFraction);

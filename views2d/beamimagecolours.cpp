@@ -20,8 +20,12 @@ BeamColourJob beamColourJob(const qint16* samples, qsizetype count, int rowLengt
     job.values.resize(count);
     const QRgb* colours = table.constData();
     QRgb* out = job.values.data();
-    for (qsizetype i = 0; i < count; ++i)
+    OneCodeWatch watch;
+    for (qsizetype i = 0; i < count; ++i) {
+        watch.add(samples[i]);
         out[i] = colours[amplitudeColourIndex(samples[i])];
+    }
+    job.uniformCode = watch.code();
     return job;
 }
 

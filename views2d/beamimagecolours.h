@@ -15,6 +15,8 @@
 #include <QRgb>
 #include <QVector>
 
+#include <optional>
+
 class QImage;
 
 namespace hmi::views2d {
@@ -26,6 +28,8 @@ struct BeamColourJob
     int rowLength = 0;
     // For every pixel without a value.
     QRgb fill = 0;
+    // The one amplitude code of all the samples, when they had one.
+    std::optional<qint16> uniformCode;
 };
 
 // The colours of count samples of rowLength per law through a colour table of the views'

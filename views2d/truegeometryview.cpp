@@ -453,6 +453,7 @@ void TrueGeometryView::copyColours(const BeamColourJob& job)
     writeBeamColours(job, *m_colourImage);
     if (context)
         context->unlock();
+    image().uniformCode = job.uniformCode;
     QMetaObject::invokeMethod(this, "repaintBeams", Qt::QueuedConnection);
 }
 

@@ -656,6 +656,8 @@ void ViewBase::applyConfiguration()
     bool haveNode = false;
     int orientation = 0, modeA = 0, modeB = 0, modeC = 0, axisStyleMode = 0;
     bool overlay = false, antiAliasing = false;
+    const int signedBefore = m_grid.signedAmplitude;
+    const bool gatedBefore = m_image.displayModeC;
     {
         ParamSysLocker treeLocker;
         m_collectors[ConfigurationCollector]->setValue(false);
@@ -719,6 +721,13 @@ void ViewBase::applyConfiguration()
         setDisplayModeC(modeC);
         setAxisStyleMode(axisStyleMode);
         notifyHost(LayoutChanged);
+    }
+    // The colour table places code 0 by the sample format and the display mode; a table
+    // made for the old ones would colour the codes otherwise than the colour scale.
+    if (!m_image.colourTable.isEmpty()
+        && (m_grid.signedAmplitude != signedBefore || m_image.displayModeC != gatedBefore)) {
+        readPaletteSettings();
+        return;
     }
     requestRefresh();
 }
@@ -1097,6 +1106,8 @@ void ViewBase::rebuildImageRoutines()
 {
     ViewLocker locker(this);
     m_plan.layers.clear();
+    // The new routines may not colour codes at all: no earlier pass's one code stays shown.
+    m_image.uniformCode.reset();
     addBackgroundRoutines(m_plan);
     addDataRoutines(m_plan);
     addLineRoutines(m_plan);

@@ -539,6 +539,8 @@ public:
     // The host's paint: the front image, then the cursors, the overlay and the highlight.
     // Nothing before data was loaded.
     virtual void paint(QPainter* painter);
+    // Draws a short text in a dark box over the middle of what the painter paints on.
+    static void paintOneValueNotice(QPainter* painter, const QString& text);
     virtual void paintData();  // logged
     // The skip lines of the views that draw them (viewbeampaths.cpp); a lookup that fails
     // is logged and draws nothing.
@@ -561,6 +563,16 @@ public:
     // position centre + or - low / 2, its ends at centre + or - high / 2 (low and high are
     // shares of full scale); the table ends beyond take the palette's end colours.
     static QGradientStops paletteWindowStops(const QGradientStops& stops, double centre, double low, double high);
+    // The notice a view shows over a picture whose samples are all one amplitude code:
+    // the code in percent of the full-scale code.
+    static QString oneValueText(qint16 code, int fullScaleCode);
+
+    // The stops a view colours its codes with, which its colour scale paints too: the
+    // palette's over the window [low, high] of the range ends, centred by the reference for
+    // signed samples (not in a gated image); for rectified samples the palette's upper half
+    // serves both signs.
+    static QGradientStops shownPaletteStops(const QGradientStops& stops, double low, double high, double reference,
+                                            bool signedSamples, bool gatedImage);
 
 protected:
     // View kinds that offer the highlight mode set it in their constructor.

@@ -23,6 +23,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 namespace hmi::views2d {
 
@@ -38,6 +39,32 @@ using RenderLayer = bool (*)(const DataGrid& grid, ViewImage& image, const void*
 // part to draw (null and 0 when the line lies outside the grid).
 using LineCallback = void (*)(const DataGrid& grid, ViewImage& image, const qint16* line, int n,
                               const qint16** output, int* outputCount);
+
+// Watches the codes a picture is drawn from for one amplitude among them all: the pass
+// that colours the pixels adds each code it colours; marker codes (a magnitude of 32753 or
+// more) are no amplitude and count as none.
+class OneCodeWatch
+{
+public:
+    void add(qint16 code)
+    {
+        if (code > 32752 || code < -32752)
+            return;
+        if (!m_seen) {
+            m_seen = true;
+            m_code = code;
+        } else if (code != m_code) {
+            m_mixed = true;
+        }
+    }
+    // The one code, when every amplitude added was it; none when they differed or none came.
+    std::optional<qint16> code() const { return m_seen && !m_mixed ? std::optional<qint16>(m_code) : std::nullopt; }
+
+private:
+    qint16 m_code = 0;
+    bool m_seen = false;
+    bool m_mixed = false;
+};
 
 struct ViewImage
 {
@@ -64,6 +91,9 @@ struct ViewImage
     QGradientStops paletteStops;
     // 8193 entries: 8190 is the no-data colour, 8192 the below-threshold colour.
     QVector<QRgb> colourTable;
+    // The one amplitude code every sample of the last picture had (the picture is one
+    // colour then); none when they differed, or before a picture.
+    std::optional<qint16> uniformCode;
     QRgb background = 0;
     int lineColourCount = 0;
     // One colour per sample of the current line.

@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QDomElement>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -433,6 +434,10 @@ void ViewBase::paint(QPainter* painter)
     // Types 0 and 9 draw no picture of their own, only what lies over it.
     if (m_image.painter && m_typeCode != 0 && m_typeCode != 9)
         m_image.painter->drawTo(0, 0, m_image.width, m_image.height, painter);
+    // A picture of one colour would show the top or the bottom of the palette as if it
+    // were data: it says what the one value is instead.
+    if (m_image.uniformCode)
+        paintOneValueNotice(painter, oneValueText(*m_image.uniformCode, m_grid.fullScaleCode));
     // The grid lies under the cursors.
     if (m_image.positionLines)
         m_image.positionLines->drawPositionLines(m_image.painter.get(), &m_image, painter);
@@ -443,6 +448,32 @@ void ViewBase::paint(QPainter* painter)
         drawEdgeImages(painter);
         paintHighlight(painter);
     }
+}
+
+QString ViewBase::oneValueText(qint16 code, int fullScaleCode)
+{
+    const double percent = fullScaleCode > 0 ? code * 100.0 / fullScaleCode : 0.0;
+    // A tenth of a percent at most; adding 0 turns a rounded -0 into 0.
+    const double shown = std::round(percent * 10.0) / 10.0 + 0.0;
+    return QCoreApplication::translate("hmi::views2d::ViewBase", "All samples are %1 %")
+        .arg(QString::number(shown, 'f', shown == std::trunc(shown) ? 0 : 1));
+}
+
+void ViewBase::paintOneValueNotice(QPainter* painter, const QString& text)
+{
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QFont font = painter->font();
+    font.setBold(true);
+    painter->setFont(font);
+    constexpr int marginX = 8;
+    constexpr int marginY = 4;
+    QRect box = QFontMetrics(font).boundingRect(text).adjusted(-marginX, -marginY, marginX, marginY);
+    box.moveCenter(painter->viewport().center());
+    painter->fillRect(box, QColor(0, 0, 0, 180));
+    painter->setPen(Qt::white);
+    painter->drawText(box, Qt::AlignCenter, text);
+    painter->restore();
 }
 
 // --- outline --------------------------------------------------------------------------------
@@ -500,8 +531,8 @@ void ViewBase::updateOutline()
 
 namespace {
 
-// The colour of a linear gradient over stops sorted by position, at a position.
-QColor gradientColourAt(const QGradientStops& sorted, double position)
+// The colour of a palette, its stops sorted by position, at a position of its unit range.
+QColor paletteColourAt(const QGradientStops& sorted, double position)
 {
     auto next = std::find_if(sorted.cbegin(), sorted.cend(),
                              [position](const QGradientStop& stop) { return stop.first >= position; });
@@ -516,19 +547,41 @@ QColor gradientColourAt(const QGradientStops& sorted, double position)
                   mix(before.second.blue(), next->second.blue()), mix(before.second.alpha(), next->second.alpha()));
 }
 
+QGradientStops sortedStops(const QGradientStops& stops)
+{
+    QGradientStops sorted = stops;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    return sorted;
+}
+
+// The palette's upper half, from amplitude 0 to plus full scale, mirrored onto its lower
+// half: a code below 0 takes the colour of its magnitude.
+QGradientStops magnitudeStops(const QGradientStops& stops)
+{
+    const QGradientStops sorted = sortedStops(stops);
+    const QColor middle = paletteColourAt(sorted, 0.5);
+    QGradientStops mirrored;
+    for (auto stop = sorted.crbegin(); stop != sorted.crend(); ++stop)
+        if (stop->first > 0.5)
+            mirrored.append({1.0 - stop->first, stop->second});
+    mirrored.append({0.5, middle});
+    for (const QGradientStop& stop : sorted)
+        if (stop.first > 0.5)
+            mirrored.append(stop);
+    return mirrored;
+}
+
 } // namespace
 
 QGradientStops ViewBase::paletteWindowStops(const QGradientStops& stops, double centre, double low, double high)
 {
     if (stops.isEmpty() || !std::isfinite(centre) || !std::isfinite(low) || !std::isfinite(high) || !(high > low))
         return stops;
-    QGradientStops sorted = stops;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    const QGradientStops sorted = sortedStops(stops);
     // A palette runs from minus full scale (0) through amplitude 0 (its middle) to plus full
     // scale (1); the window's low end takes the middle colour and its high end the palette's
     // ends, so a sample is coloured by its magnitude within the window.
-    const auto colourAt = [&sorted](double position) { return gradientColourAt(sorted, position); };
     const auto place = [&](double position) {
         const double share = std::fabs(2.0 * position - 1.0);
         const double magnitude = low + share * (high - low);
@@ -542,13 +595,28 @@ QGradientStops ViewBase::paletteWindowStops(const QGradientStops& stops, double 
     for (const QGradientStop& stop : sorted)
         if (stop.first < 0.5)
             append(place(stop.first), stop.second);
-    const QColor middle = colourAt(0.5);
+    const QColor middle = paletteColourAt(sorted, 0.5);
     append(std::clamp(centre - low / 2.0, 0.0, 1.0), middle);
     append(std::clamp(centre + low / 2.0, 0.0, 1.0), middle);
     for (const QGradientStop& stop : sorted)
         if (stop.first > 0.5)
             append(place(stop.first), stop.second);
     return fitted;
+}
+
+QGradientStops ViewBase::shownPaletteStops(const QGradientStops& stops, double low, double high, double reference,
+                                           bool signedSamples, bool gatedImage)
+{
+    // Signed samples are placed by the view node's reference; rectified ones, and the signed
+    // peaks of a gated image, have code 0 in the middle of the colour table.
+    double centre = paletteWindowScale / paletteReferenceScale;
+    if (signedSamples && !gatedImage)
+        centre = (paletteWindowScale - reference) / paletteReferenceScale;
+    // The colour scale of rectified samples shows the palette's upper half alone; a code
+    // below 0 in them (a scan recorded unrectified) takes a colour the scale shows.
+    return paletteWindowStops(signedSamples ? stops : magnitudeStops(stops), centre,
+                              low / hmi::model::viewrange::rangeEndHighest,
+                              high / hmi::model::viewrange::rangeEndHighest);
 }
 
 void ViewBase::effectivePaletteWindow(double& low, double& high)
@@ -614,24 +682,17 @@ void ViewBase::applyPalette(const QString& name, double low, double high, double
     m_image.paletteLow = low;
     m_image.paletteHigh = high;
 
-    // Signed samples are placed by the view node's reference; rectified ones, and the signed
-    // peaks of a gated image, have code 0 in the middle of the colour table.
-    double centre = paletteWindowScale / paletteReferenceScale;
-    if (m_grid.signedAmplitude == 0 && !m_image.displayModeC)
-        centre = (paletteWindowScale - reference) / paletteReferenceScale;
-    m_image.paletteStops = paletteWindowStops(palette.stops, centre, low / hmi::model::viewrange::rangeEndHighest,
-                                              high / hmi::model::viewrange::rangeEndHighest);
+    m_image.paletteStops =
+        shownPaletteStops(palette.stops, low, high, reference, m_grid.signedAmplitude == 0, m_image.displayModeC);
 
     // The gradient is sampled here rather than painted: a painted gradient keeps a table of
     // about a thousand colours, too coarse for a window of a few hundredths of the codes,
     // whose colours then step across the window by a third of its span.
-    QGradientStops sorted = m_image.paletteStops;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    const QGradientStops sorted = sortedStops(m_image.paletteStops);
     QVector<QRgb> table(colourTableSize, qRgb(0, 0, 0));
     if (!sorted.isEmpty())
         for (int i = 0; i < paletteSteps; ++i)
-            table[i] = gradientColourAt(sorted, i / paletteGradientEnd).rgb();
+            table[i] = paletteColourAt(sorted, i / paletteGradientEnd).rgb();
     table[paletteSteps] = palette.noDataColor.rgba();
     table[paletteSteps + 1] = palette.noIftColor.rgba();
     table[paletteSteps + 2] = palette.filteredColor.rgba();

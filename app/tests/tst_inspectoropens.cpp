@@ -5,6 +5,7 @@
 
 #include "layout/viewlayoutitem.h"
 #include "views2d/colourscalebar.h"
+#include "views2d/scalebar.h"
 
 #include <algorithm>
 #include <optional>
@@ -75,8 +76,9 @@ double traceColumnShare(const QImage& picture)
 std::vector<double> paletteFractions(const QImage& picture, const QImage& scale, std::optional<QRgb> background)
 {
     std::vector<double> fractions;
-    // The scale's frame draws a line across each end, which is no colour of the palette.
-    constexpr int frameWidth = 3;
+    // The range's handles, centred on the scale's ends while the range is whole, cover the
+    // strip's ends with the handle colour over the palette's: no colour of the palette.
+    constexpr int frameWidth = hmi::views2d::ScaleBar::handleWidth / 2 + 1;
     const bool upright = scale.height() >= scale.width();
     const int length = (upright ? scale.height() : scale.width()) - 2 * frameWidth;
     if (length < 8)

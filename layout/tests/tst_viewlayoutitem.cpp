@@ -20,6 +20,7 @@
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
 #include "model/config/scanentry.h"
+#include "model/config/scannode.h"
 #include "model/document/rootsection.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/palettemanager.h"
@@ -32,9 +33,11 @@
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/headerbar.h"
+#include "views2d/layers/imagelayers.h"
 #include "views2d/gridlineflags.h"
 #include "views2d/scalebar.h"
 #include "views2d/valuelabel.h"
+#include "views2d/viewlocker.h"
 
 #include <QGridLayout>
 #include <QtTest>
@@ -710,6 +713,99 @@ private slots:
         QTRY_VERIFY(scale->isVisible());
         QTRY_VERIFY(!item.view()->image().paletteStops.isEmpty());
         QTRY_COMPARE(scale->gradientStops(), item.view()->image().paletteStops);
+    }
+
+    // The colour scale holds the picture's colours: the scale's colour at value v is the
+    // colour the view gives code v, for a signed scan over [-m, m] (also with the palette
+    // moved by the node's reference, and after the scan turned signed under the view) and
+    // for a rectified one over [0, m], where a code below 0 (a scan recorded unrectified)
+    // takes the colour of its magnitude. The bipolar palette tells the two signs apart.
+    void colourScaleHoldsThePicturesColours_data()
+    {
+        QTest::addColumn<int>("signedFlag");
+        QTest::addColumn<double>("reference");
+        QTest::addColumn<bool>("turnedUnderTheView");
+        QTest::newRow("signed") << 0 << 0.0 << false;
+        QTest::newRow("signed, the palette moved by the reference") << 0 << 2500.0 << false;
+        QTest::newRow("signed after the view was made") << 0 << 2500.0 << true;
+        QTest::newRow("rectified, codes of both signs") << 1 << 0.0 << false;
+    }
+    void colourScaleHoldsThePicturesColours()
+    {
+        QFETCH(int, signedFlag);
+        QFETCH(double, reference);
+        QFETCH(bool, turnedUnderTheView);
+        FileNode* file = m_rows.open(runFile("vldata"));
+        auto setSignedFlag = [file](int flag) {
+            ParamSysLocker locker;
+            auto* scan = dynamic_cast<hmi::model::ScanNode*>(file->config()->scans()->children().first());
+            QVERIFY(scan);
+            scan->signedAmplitude().setValue(flag);
+        };
+        setSignedFlag(turnedUnderTheView ? 1 : signedFlag);
+        ViewLayoutItem item(nullptr);
+        item.resize(500, 300);
+        item.createView(viewRecord(file->objectName(), 2), sheetContext());
+        QVERIFY(item.view());
+        {
+            ParamSysLocker locker;
+            ViewNode* node = item.view()->viewNode();
+            hmi::model::PaletteManager::instance()->disconnectNode(node);
+            hmi::model::ViewItemWriteLock write(node);
+            node->settings.paletteName.setValue(QStringLiteral("Bipolar"));
+            hmi::model::viewRoleSetting<hmi::model::SwitchableDoubleLeaf>(
+                node->settings, hmi::model::ViewRoleDefinitions::PaletteReference)->setValue(reference);
+        }
+        setColourSettings(item, 4, 0.0, 10000.0);
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        if (turnedUnderTheView) {
+            QTRY_COMPARE(item.view()->image().paletteName, QStringLiteral("Bipolar"));
+            setSignedFlag(signedFlag);
+            QTRY_COMPARE(item.view()->grid().signedAmplitude, signedFlag);
+        }
+        hmi::views2d::ColourScaleBar* scale = item.colourScale();
+        QTRY_VERIFY(scale->isVisible());
+        QTRY_COMPARE(scale->isUnsigned(), signedFlag != 0);
+        QVERIFY(!scale->isVertical());
+
+        // The scale's colour at a share s of full scale (-1 to 1), read off the strip as drawn,
+        // away from the handles at its ends; the view's colour of the code at s.
+        const auto scaleColour = [scale, signedFlag](double share) {
+            const int w = scale->width();
+            const double x = signedFlag != 0 ? share * w : (share + 1.0) / 2.0 * w;
+            return scale->grab().toImage().pixel(std::clamp(int(x), 0, w - 1), scale->height() / 2);
+        };
+        const auto pictureColour = [&item](double share) {
+            hmi::views2d::ViewLocker locker(item.view());
+            const QVector<QRgb>& table = item.view()->image().colourTable;
+            const int code = int(std::lround(share * 32752.0));
+            return table.isEmpty() ? QRgb(0) : table.at(hmi::views2d::amplitudeColourIndex(qint16(code)));
+        };
+        const auto near = [](QRgb a, QRgb b) {
+            constexpr int tolerance = 12;
+            return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+                && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+        };
+        const std::vector<double> shares = signedFlag != 0 ? std::vector<double>{0.05, 0.3, 0.6, 0.9}
+                                                           : std::vector<double>{-0.9, -0.6, -0.3, -0.05, 0.0,
+                                                                                 0.05, 0.3, 0.6, 0.9};
+        const auto mismatch = [&]() {
+            for (double share : shares) {
+                const QRgb shown = scaleColour(share);
+                for (double code : signedFlag != 0 ? std::vector<double>{share, -share} : std::vector<double>{share})
+                    if (!near(shown, pictureColour(code)))
+                        return QStringLiteral("the scale shows %1 at %2, the picture %3 for the code there")
+                            .arg(QColor(shown).name())
+                            .arg(share)
+                            .arg(QColor(pictureColour(code)).name());
+            }
+            return QString();
+        };
+        QTRY_COMPARE(mismatch(), QString());
+        // The bipolar palette's two ends are far apart: the comparison tells the signs apart.
+        if (signedFlag == 0)
+            QVERIFY(!near(pictureColour(-0.9), pictureColour(0.9)));
     }
 
     // An A-scan's gate shows four labels in the header, in this order; a B-scan's header

@@ -193,6 +193,7 @@ bool clearLayer(const DataGrid&, ViewImage& image, const void* input, int inputC
     if (!image.painter)
         return false;
     image.painter->clear();
+    image.uniformCode.reset();
     if (input)
         passThrough(input, inputCount, output, outputCount);
     return true;
@@ -219,13 +220,17 @@ bool codeImagePass(ViewImage& image, const void* input, int inputCount, const vo
     const int* map = image.indexMap.constData();
     const QRgb* table = image.colourTable.constData();
     const qint64 n = qint64(w) * h;
+    OneCodeWatch watch;
     for (qint64 i = 0; i < n; ++i) {
         const int k = map[i];
         // Unmapped pixels, and those beyond the frame, keep the cleared background.
-        if (k >= 0 && k < inputCount)
+        if (k >= 0 && k < inputCount) {
+            watch.add(codes[k]);
             pixels[i] = Thresholded ? thresholdColour(codes[k], image.amplitudeThreshold, table)
                                     : table[amplitudeColourIndex(codes[k])];
+        }
     }
+    image.uniformCode = watch.code();
     *output = pixels;
     *outputCount = inputCount;
     return true;

@@ -378,6 +378,29 @@ private slots:
         }
     }
 
+    // The colouring notices a frame whose samples are all one amplitude; marker codes (no
+    // data) are no amplitude.
+    void oneAmplitudeIsNoticed_data()
+    {
+        QTest::addColumn<QVector<qint16>>("frame");
+        QTest::addColumn<int>("uniform");  // -40000: none
+        QTest::newRow("all zero") << QVector<qint16>(6, 0) << 0;
+        QTest::newRow("one value and no data") << QVector<qint16>{-700, 32753, -700, -700} << -700;
+        QTest::newRow("the last sample differs") << QVector<qint16>{5, 5, 5, 6} << -40000;
+        QTest::newRow("no data only") << QVector<qint16>{32753, 32754} << -40000;
+        QTest::newRow("no frame") << QVector<qint16>() << -40000;
+    }
+    void oneAmplitudeIsNoticed()
+    {
+        QFETCH(QVector<qint16>, frame);
+        QFETCH(int, uniform);
+        const QVector<QRgb> table(hmi::views2d::colourTableSize, qRgb(10, 20, 30));
+        const BeamColourJob job = hmi::views2d::beamColourJob(frame.constData(), frame.size(), 2, table);
+        QCOMPARE(job.uniformCode.has_value(), uniform != -40000);
+        if (job.uniformCode)
+            QCOMPARE(int(*job.uniformCode), uniform);
+    }
+
     // The paint holds the view's mutex: it goes on inside an operation of the same thread
     // that holds it, and waits while another thread holds it.
     void paintHoldsTheViewsMutex()

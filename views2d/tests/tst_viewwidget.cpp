@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 using namespace viewtest;
 
@@ -879,6 +880,87 @@ private slots:
         QCOMPARE(view.calls.join(QStringLiteral("; ")), calls);
         QCOMPARE(view.paints, dataPaints);
         QCOMPARE(view.lockDepth, 0);
+    }
+
+    void oneValueNotice_data()
+    {
+        QTest::addColumn<QVector<qint16>>("codes");  // repeated over the picture's pixels
+        QTest::addColumn<QString>("notice");          // empty: none
+        QTest::newRow("all zero") << QVector<qint16>{0} << "All samples are 0 %";
+        QTest::newRow("a flat echo at half the full scale")
+            << QVector<qint16>{qint16(16377 / 2)} << "All samples are 50 %";
+        QTest::newRow("one negative value") << QVector<qint16>{-4094} << "All samples are -25 %";
+        QTest::newRow("one value among no-data pixels") << QVector<qint16>{0, 32753} << "All samples are 0 %";
+        QTest::newRow("two values") << QVector<qint16>{0, 1} << "";
+        QTest::newRow("no data at all") << QVector<qint16>{32753} << "";
+    }
+
+    // A picture whose samples are all one amplitude says which one over its middle rather
+    // than showing one palette colour as if it were data; the pass that colours the pixels
+    // notices it.
+    void oneValueNotice()
+    {
+        QFETCH(QVector<qint16>, codes);
+        QFETCH(QString, notice);
+        constexpr int width = 240;
+        constexpr int height = 80;
+        InputView view(m_file->objectName(), firstScanId(m_file), 2);
+        view.setInitialising(true);
+        view.setHost(&view.hostWidget);
+        view.setDataState(2);
+        view.resize(width, height, nullptr);
+        view.setDataState(3);
+        view.setInitialising(false);
+        view.applyPalette(QStringLiteral("Grey"), 0.0, 10000.0, 0.0, true);
+        QVector<qint16> frame(width * height);
+        for (int i = 0; i < frame.size(); ++i)
+            frame[i] = codes.at(i % codes.size());
+        {
+            ViewLocker locker(&view);
+            ViewImage& image = view.image();
+            QCOMPARE(image.painter->frontImage()->size(), QSize(width, height));
+            image.indexMap.resize(width * height);
+            std::iota(image.indexMap.begin(), image.indexMap.end(), 0);
+            const void* out = nullptr;
+            int outCount = 0;
+            QVERIFY(clearLayer(view.grid(), image, nullptr, 0, &out, &outCount, nullptr));
+            QVERIFY(amplitudeImageLayer(view.grid(), image, frame.constData(), frame.size(), &out, &outCount, nullptr));
+            QCOMPARE(image.uniformCode.has_value(), !notice.isEmpty());
+            if (image.uniformCode)
+                QCOMPARE(ViewBase::oneValueText(*image.uniformCode, view.grid().fullScaleCode), notice);
+        }
+        QImage plain(width, height, QImage::Format_RGB32);
+        {
+            ViewLocker locker(&view);
+            view.image().painter->lock();
+            plain = view.image().painter->frontImage()->convertToFormat(QImage::Format_RGB32);
+            view.image().painter->unlock();
+        }
+        QImage target(width, height, QImage::Format_RGB32);
+        target.fill(Qt::red);
+        {
+            QPainter painter(&target);
+            view.paint(&painter);
+        }
+        // The notice covers the middle with a dark box and light text; the rest is the
+        // picture as it was coloured.
+        int changed = 0;
+        int light = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (target.pixel(x, y) != plain.pixel(x, y)) {
+                    ++changed;
+                    light += qGray(target.pixel(x, y)) > 200 && qGray(plain.pixel(x, y)) < 200 ? 1 : 0;
+                }
+            }
+        }
+        QCOMPARE(target.pixel(0, 0), plain.pixel(0, 0));
+        if (notice.isEmpty()) {
+            QCOMPARE(changed, 0);
+        } else {
+            QVERIFY2(changed > width * height / 20, qPrintable(QString::number(changed)));
+            QVERIFY2(light > 20, qPrintable(QString::number(light)));
+        }
     }
 
     void outline()
