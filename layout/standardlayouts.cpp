@@ -7,8 +7,6 @@
 #include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 
-#include <algorithm>
-#include <iterator>
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,10 +75,6 @@ const LayoutRow layoutRows[] = {
 
 // The view type without a colour scale among the standard panes.
 constexpr int aScanViewType = 1;
-// The views that show each position's largest sample: a peak over the whole sound path
-// holds the wedge's interface and the back wall, so their palette spans the samples'
-// full scale, where the image views' spans the untouched view's window.
-constexpr int peakViewTypes[] = {7, 19, 25, 36};
 // The colour scale position that puts the scale right of the view.
 constexpr int colourScaleRight = 2;
 
@@ -104,14 +98,10 @@ QDomDocument scaleOptionsOf(const PaneRow& pane)
     if (pane.viewType != aScanViewType) {
         setting(ViewRoleDefinitions::tags[ViewRoleDefinitions::ColourScalePosition],
                 QString::number(colourScaleRight));
-        // The palette over the window of an untouched view: the node's narrowest window
-        // would show every sample in one colour, the whole code range every echo low.
+        // The palette over the whole amplitude range: a new view's narrowest window would
+        // show every sample in one colour.
         setting(hmi::model::viewrange::rangeLowName, QString::number(hmi::model::viewrange::rangeEndLowest));
-        const bool peaks = std::find(std::begin(peakViewTypes), std::end(peakViewTypes), pane.viewType)
-                           != std::end(peakViewTypes);
-        setting(hmi::model::viewrange::rangeHighName,
-                QString::number(peaks ? hmi::model::viewrange::rangeEndSampleFullScale
-                                      : hmi::model::viewrange::rangeEndUntouchedHigh));
+        setting(hmi::model::viewrange::rangeHighName, QString::number(hmi::model::viewrange::rangeEndHighest));
     }
     options.appendChild(root);
     return options;

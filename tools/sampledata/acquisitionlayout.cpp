@@ -7,8 +7,11 @@
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
+#include "model/state/viewrange.h"
 #include "param/paramsys.h"
 
+#include <QDomElement>
+#include <QDomNodeList>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -56,6 +59,15 @@ HLayoutDoc sheetOf(ScanType type)
     return HLayoutDoc();
 }
 
+// Sets the upper end of the palette window among the item's saved settings, where the
+// standard pane put one.
+void setRangeHigh(LayoutItemRecord& record, double high)
+{
+    QDomNodeList ends = record.state.elementsByTagName(QLatin1String(hmi::model::viewrange::rangeHighName));
+    for (int i = 0; i < ends.size(); ++i)
+        ends.at(i).toElement().setAttribute(QStringLiteral("value"), QString::number(high));
+}
+
 } // namespace
 
 QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QString& dataPath)
@@ -83,8 +95,14 @@ QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QS
     for (QVector<LayoutSheet>& window : doc.windows) {
         for (LayoutSheet& sheet : window) {
             sheet.name = QStringLiteral("Sheet 1");
-            for (LayoutItemRecord& record : sheet.items)
+            for (LayoutItemRecord& record : sheet.items) {
                 record.fileId = entry.fileId;
+                // The instrument's images show the noise low and the holes' echoes high: a
+                // window of a tenth of full scale. The C-scan's peaks over the whole sound
+                // path hold the wedge's interface: it keeps the whole range.
+                if (record.contentId != cScanView)
+                    setRangeHigh(record, hmi::model::viewrange::rangeEndUntouchedHigh);
+            }
             // One cursor for the sheet, as an instrument shows its views: the view of every
             // position (the C-scan, else the B-scan) holds it and the others follow it, so
             // that a step along the scan or across the laws shows the new frame in each.
