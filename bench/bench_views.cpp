@@ -7,9 +7,9 @@
 //   per second; anchors: pread of the same blocks, memcpy of their bytes, and a plain
 //   one-thread loop taking the largest |sample| of each law and frame (goals: >= 0.8 of
 //   pread on 4 cores, `taskset -c 8-11`, and faster than the plain loop on one core,
-//   `taskset -c 8`; the cores the process may use are printed with the figures). The records are the ones the C-scan's data layout
-//   gives for that gate: the stored frames, a gate table per law, the collection of
-//   every frame.
+//   `taskset -c 8`; the cores the process may use are printed with the figures). The
+//   records are the ones the C-scan's data layout gives for that gate: the stored
+//   frames, a gate table per law, the collection of every frame.
 //   Each round runs the view, the stages and the anchors one after the other (the machine
 //   may be shared: a round's figures share its load), the view and the stages in turn
 //   first; the medians of the rounds' ratios are the figures.
