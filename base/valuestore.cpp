@@ -16,9 +16,11 @@
 #include <new>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -134,6 +136,13 @@ public:
     quint32 blockSize = 0;
     uchar* mapped = nullptr;
     qint64 mappedSize = 0;
+    // The map itself: unmapped when the last of the store and the readers of blocks in
+    // place lets go of it, so that a close does not pull the bytes from under a reader.
+    std::shared_ptr<const uchar> mapping;
+    // Set before the first write of a block inside the map, which waits for the readers
+    // in place to let go: from then on blocks are read by copy only, so that no search
+    // runs over a block while it is written again.
+    bool mapRewritten = false;
 
     // What the file holds as far as its readers go: the header's index offset and the
     // trailer there. `saved` is the last saved state (for a store never saved, an empty
@@ -197,10 +206,10 @@ public:
     }
     void unmap()
     {
-        if (mapped)
-            file.unmap(mapped);
+        mapping.reset();
         mapped = nullptr;
         mappedSize = 0;
+        mapRewritten = false;
         pageStates.clear();
         mapDebt = 0;
         preadAverage = 0;
@@ -253,6 +262,12 @@ public:
     // written whole; raises ValueStoreError for the first that was not.
     void appendBlocks(const ValueStore::Block* first, int count, int* written);
     void writeKnownBlock(const ValueStore::Block& block, qint64 offset);
+    // Before the first write into the map: ends the reads in place and, when readers
+    // still hold the map, waits for them without holding the store (each holds it for
+    // one frame's search; the lock is released once only, so a caller holding the index
+    // through lockIndex() waits with it held). True when it waited: the store may have
+    // changed meanwhile, so the caller looks again.
+    bool endReadsInPlace(const ValueStore::Block* blocks, int count, std::unique_lock<std::recursive_mutex>& locker);
     // Where the slot of the block at offset ends: at the next block, or where new blocks go.
     qint64 slotEnd(qint64 offset);
     void restoreSavedState();
@@ -262,6 +277,10 @@ public:
     void readTrailer(qint64 indexOffset, qint64 fileSize);
     QByteArray readFromFile(qint64 offset, qint64 length) const;
     QByteArray readFromMap(qint64 offset, qint64 length) const;
+    // Whether the pages of [offset, offset + length) are in the page tables: NotInTables,
+    // InTables, or MovedThere now (the map's debt allowed it; the move is in the debt).
+    enum Placement { NotInTables, InTables, MovedThere };
+    Placement inPageTables(qint64 offset, qint64 length) const;
     bool populate(qint64 first, qint64 last) const;
 };
 
@@ -387,13 +406,17 @@ void ValueStore::open(const QString& fileName, int mode)
     // may have left between it and the index; the map stops where they begin.
     const qint64 blockEnd = d->blockAreaEnd(indexOffset);
     if (d->blockSize != 0 && !d->index.isEmpty()) {
-        d->mapped = d->file.map(0, blockEnd);
-        if (d->mapped) {
+        void* area = ::mmap(nullptr, size_t(blockEnd), PROT_READ, MAP_SHARED, d->file.handle(), 0);
+        if (area != MAP_FAILED) {
+            d->mapped = static_cast<uchar*>(area);
+            d->mapping = std::shared_ptr<const uchar>(d->mapped, [blockEnd](const uchar* bytes) {
+                ::munmap(const_cast<uchar*>(bytes), size_t(blockEnd));
+            });
             d->mappedSize = blockEnd;
             d->pageStates.assign(size_t((blockEnd + pageSize - 1) / pageSize), ValueStorePrivate::Untouched);
         } else {
             qCritical("Value store %s: the block area cannot be mapped: %s", qPrintable(d->file.fileName()),
-                      qPrintable(d->file.errorString()));
+                      std::strerror(errno));
         }
     }
     d->writable = mode != ReadOnly;
@@ -648,7 +671,9 @@ void ValueStore::writeBlock(qint64 id, const QByteArray& data)
 
 void ValueStore::writeBlocks(const Block* blocks, int count, int* written)
 {
-    std::lock_guard<std::recursive_mutex> locker(d->mutex);
+    std::unique_lock<std::recursive_mutex> locker(d->mutex);
+    while (d->endReadsInPlace(blocks, count, locker)) {
+    }
     if (written)
         *written = 0;
     if (count <= 0)
@@ -752,6 +777,29 @@ void ValueStorePrivate::appendBlocks(const ValueStore::Block* first, int count, 
                               .arg(QString::fromLocal8Bit(std::strerror(error))));
 }
 
+bool ValueStorePrivate::endReadsInPlace(const ValueStore::Block* blocks, int count,
+                                        std::unique_lock<std::recursive_mutex>& locker)
+{
+    if (!mapping || mapRewritten)
+        return false;
+    const bool intoMap = std::any_of(blocks, blocks + count, [this](const ValueStore::Block& block) {
+        const auto known = index.constFind(block.id);
+        return known != index.constEnd() && known.value() < mappedSize;
+    });
+    if (!intoMap)
+        return false;
+    mapRewritten = true;
+    // The store's hold and this one; any further one is a reader's.
+    const std::shared_ptr<const uchar> held = mapping;
+    if (held.use_count() <= 2)
+        return false;
+    locker.unlock();
+    while (held.use_count() > 2)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    locker.lock();
+    return true;
+}
+
 void ValueStorePrivate::writeKnownBlock(const ValueStore::Block& block, qint64 offset)
 {
     // A block written again must stay inside its own slot, which ends where the next
@@ -763,6 +811,8 @@ void ValueStorePrivate::writeKnownBlock(const ValueStore::Block& block, qint64 o
                         .arg(block.id)
                         .arg(size)
                         .arg(qMax<qint64>(end - offset, 0)));
+    if (offset < mappedSize)
+        mapRewritten = true;
     aboutToWrite(offset, offset + size);
     iovec part{const_cast<char*>(block.data.constData()), size_t(size)};
     int failure = 0;
@@ -826,28 +876,45 @@ bool ValueStorePrivate::populate(qint64 first, qint64 last) const
 #endif
 }
 
-QByteArray ValueStorePrivate::readFromMap(qint64 offset, qint64 length) const
+ValueStorePrivate::Placement ValueStorePrivate::inPageTables(qint64 offset, qint64 length) const
 {
     const auto begin = pageStates.begin() + offset / pageSize;
     const auto end = pageStates.begin() + (offset + length - 1) / pageSize + 1;
     const auto isMapped = [](quint8 state) { return state == Mapped; };
     if (std::all_of(begin, end, isMapped)) {
         mapDebt = qMax<qint64>(mapDebt - preadAverage / mapDebtShare, 0);
-        return QByteArray(reinterpret_cast<const char*>(mapped + offset), int(length));
+        return InTables;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    if (mapDebt <= 0 && std::find(begin, end, Untouched) == end
+        && populate(begin - pageStates.begin(), end - pageStates.begin() - 1)) {
+        std::fill(begin, end, quint8(Mapped));
+        const qint64 spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        mapDebt += qMax<qint64>(spent - preadAverage, 0);
+        return MovedThere;
+    }
+    return NotInTables;
+}
 
+QByteArray ValueStorePrivate::readFromMap(qint64 offset, qint64 length) const
+{
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto nanoseconds = [start] {
         return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
     };
-    if (mapDebt <= 0 && std::find(begin, end, Untouched) == end
-        && populate(begin - pageStates.begin(), end - pageStates.begin() - 1)) {
+    const Placement placement = inPageTables(offset, length);
+    if (placement != NotInTables) {
+        const Clock::time_point copied = Clock::now();
         QByteArray data(reinterpret_cast<const char*>(mapped + offset), int(length));
-        std::fill(begin, end, quint8(Mapped));
-        mapDebt += qMax<qint64>(nanoseconds() - preadAverage, 0);
+        // A block just moved pays for its first copy as well.
+        if (placement == MovedThere)
+            mapDebt += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - copied).count();
         return data;
     }
+    const auto begin = pageStates.begin() + offset / pageSize;
+    const auto end = pageStates.begin() + (offset + length - 1) / pageSize + 1;
     std::replace(begin, end, quint8(Untouched), quint8(ReadOnce));
     QByteArray data = readFromFile(offset, length);
     const qint64 spent = nanoseconds();
@@ -868,6 +935,24 @@ QByteArray ValueStore::readBlock(qint64 id) const
         return d->readFromMap(offset, qMin<qint64>(d->blockSize, d->mappedSize - offset));
     // The block size comes from the file: bounded by what the file holds before anything is allocated.
     return d->readFromFile(offset, qMin<qint64>(d->blockSize, d->file.size() - offset));
+}
+
+ValueStore::MappedBlock ValueStore::mappedBlock(qint64 id) const
+{
+    std::lock_guard<std::recursive_mutex> locker(d->mutex);
+    MappedBlock block;
+    if (!d->file.isOpen() || !d->mapping || d->mapRewritten)
+        return block;
+    const qint64 offset = d->index.value(id, 0);
+    if (offset <= 0 || offset >= d->mappedSize)
+        return block;
+    const qint64 length = qMin<qint64>(d->blockSize, d->mappedSize - offset);
+    if (length <= 0 || d->inPageTables(offset, length) == ValueStorePrivate::NotInTables)
+        return block;
+    block.data = reinterpret_cast<const char*>(d->mapped + offset);
+    block.size = length;
+    block.pin = d->mapping;
+    return block;
 }
 
 int ValueStore::blockCount() const

@@ -102,6 +102,20 @@ public:
     static const int maxBlocksPerWrite = 64;
     // Empty when the id is unknown.
     QByteArray readBlock(qint64 id) const;
+    // A block's bytes where the file's map holds them, to be read without a copy: valid
+    // while `pin` is held, also past a close of the store. Null data when the block is
+    // outside the map or its pages are not in the page tables yet (it moves there as
+    // readBlock() moves blocks), and for every block once a block inside the map has been
+    // written again since the store was opened: read it with readBlock() then. The first
+    // such write waits until no reader holds a pin, so that no reader sees a block change;
+    // hold one for one block's use only, with no lock held that the writer may hold.
+    struct MappedBlock
+    {
+        const char* data = nullptr;
+        qint64 size = 0;
+        std::shared_ptr<const uchar> pin;
+    };
+    MappedBlock mappedBlock(qint64 id) const;
     int blockCount() const;
     QList<qint64> blockIds() const;
 

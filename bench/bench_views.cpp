@@ -5,10 +5,11 @@
 // - refresh: the C-scan (type 7) over every frame with one gate over each law's whole
 //   A-scan, from the records handed to its worker to its resultApplied, in frame bytes
 //   per second; anchors: pread of the same blocks, memcpy of their bytes, and a plain
-//   one-thread loop taking the largest |sample| of each law and frame (goals: >= 0.5 of
-//   memcpy, >= 0.8 of the plain loop). The records are the ones the C-scan's data layout
-//   gives for that gate: the stored frames, a gate table per law, the collection of
-//   every frame.
+//   one-thread loop taking the largest |sample| of each law and frame (goals: >= 0.8 of
+//   pread on 4 cores, `taskset -c 8-11`, and faster than the plain loop on one core,
+//   `taskset -c 8`; the cores the process may use are printed with the figures). The
+//   records are the ones the C-scan's data layout gives for that gate: the stored
+//   frames, a gate table per law, the collection of every frame.
 //   Each round runs the view, the stages and the anchors one after the other (the machine
 //   may be shared: a round's figures share its load), the view and the stages in turn
 //   first; the medians of the rounds' ratios are the figures.
@@ -51,14 +52,18 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -75,6 +80,31 @@ constexpr int viewWidth = 1920;
 constexpr int viewHeight = 1080;
 constexpr int scrollSteps = 500;
 constexpr int scrollWindow = 1000;
+
+// The processor's model and the cores this process may run on (taskset), for the figures' record.
+QString machine()
+{
+    QString model = QStringLiteral("an unknown processor");
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                model = QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
+                break;
+            }
+        }
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QStringList cores;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &set))
+                cores << QString::number(cpu);
+        }
+    }
+    return QStringLiteral("%1, %2 core(s): %3").arg(model).arg(cores.size()).arg(cores.join(QLatin1Char(',')));
+}
 
 // RssAnon of /proc/self/status in bytes; 0 when unreadable.
 qint64 anonymousResident()
@@ -176,23 +206,28 @@ struct ResultCounter
             [this, view, size] {
                 // Emitted on the worker under the view lock.
                 const QList<SampleBuffer>& held = view->worker()->heldResults();
-                if (size < 0 || (!held.isEmpty() && qint64(held.constFirst().count()) == size))
+                if (size < 0 || (!held.isEmpty() && qint64(held.constFirst().count()) == size)) {
+                    std::lock_guard<std::mutex> lock(mutex);
                     ++count;
-                else
+                    arrived.notify_all();
+                } else {
                     ++others;
+                }
             },
             Qt::DirectConnection);
     }
-    // Until the count passes before, or the timeout; answers whether it did.
+    // Until the count passes before, or the timeout; answers whether it did. The GUI
+    // thread sleeps meanwhile, as it does while a view computes: on one core a thread
+    // polling for the result would take the worker's time.
     bool waitBeyond(int before, int timeoutMs)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (count.load() <= before && clock.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            QThread::usleep(50);
+        bool passed = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            passed = arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                      [this, before] { return count.load() > before; });
         }
-        return count.load() > before;
+        return passed;
     }
     // Until no result came for quietMs.
     void settle(int quietMs)
@@ -208,6 +243,8 @@ struct ResultCounter
     }
     std::atomic<int> count{0};
     std::atomic<int> others{0};
+    std::mutex mutex;
+    std::condition_variable arrived;
 };
 
 // The view's pixel layout: the value index of each pixel of the front image.
@@ -418,7 +455,10 @@ int main(int argc, char** argv)
                                       Q_ARG(QVariant, QVariant::fromValue(collection)),
                                       Q_ARG(QVariant, QVariant::fromValue(collection)));
             QMetaObject::invokeMethod(cScan->worker(), "postRecompute", Qt::QueuedConnection);
-            return cResults.waitBeyond(before, 60000) ? clock.nsecsElapsed() / 1.0e9 : 0.0;
+            const bool applied = cResults.waitBeyond(before, 60000);
+            const double seconds = clock.nsecsElapsed() / 1.0e9;
+            QCoreApplication::processEvents();
+            return applied ? seconds : 0.0;
         };
         qint64 held = 0;
         qint64 heldBytes = 0;
@@ -494,7 +534,7 @@ int main(int argc, char** argv)
         std::vector<int> peaks(frames.laws, 0);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
         const double gb = frames.bytes() / 1.0e9;
-        std::vector<double> toMemcpy, toPlain, stagesToMemcpy, stagesToPlain;
+        std::vector<double> toPread, toMemcpy, toPlain, stagesToPread, stagesToMemcpy, stagesToPlain;
         for (int round = 0; round < rounds && fd >= 0; ++round) {
             // Every other round the stages go first: the value store moves blocks read again
             // into its map, so the second pass of a round may find more of them there.
@@ -527,25 +567,31 @@ int main(int argc, char** argv)
                 status = 1;
                 continue;
             }
+            toPread.push_back(preadTime / view);
+            stagesToPread.push_back(preadTime / stages);
             toMemcpy.push_back(copyTime / view);
             toPlain.push_back(plainTime / view);
             stagesToMemcpy.push_back(copyTime / stages);
             stagesToPlain.push_back(plainTime / stages);
-            std::printf("round %d (%s first): view to resultApplied %.3f s (%.2f GB/s), stages %.3f s (%.2f GB/s); pread %.3f s, "
-                        "memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s); view/memcpy %.2f, view/plain "
-                        "%.2f, stages/memcpy %.2f, stages/plain %.2f\n",
-                        round + 1, round % 2 == 0 ? "view" : "stages", view, gb / view, stages, gb / stages, preadTime, copyTime, gb / copyTime,
-                        plainTime, gb / plainTime, toMemcpy.back(), toPlain.back(), stagesToMemcpy.back(),
+            std::printf("round %d (%s first): view to resultApplied %.3f s (%.2f GB/s), stages %.3f s (%.2f GB/s); pread %.3f s "
+                        "(%.2f GB/s), memcpy %.3f s (%.2f GB/s), plain loop %.3f s (%.2f GB/s); view/pread %.2f, "
+                        "view/memcpy %.2f, view/plain %.2f; stages/pread %.2f, stages/memcpy %.2f, stages/plain %.2f\n",
+                        round + 1, round % 2 == 0 ? "view" : "stages", view, gb / view, stages, gb / stages, preadTime,
+                        gb / preadTime, copyTime, gb / copyTime, plainTime, gb / plainTime, toPread.back(),
+                        toMemcpy.back(), toPlain.back(), stagesToPread.back(), stagesToMemcpy.back(),
                         stagesToPlain.back());
         }
         if (fd >= 0)
             ::close(fd);
         std::printf("results of other sizes the view applied meanwhile: %d\n", cResults.others.load());
-        if (!toMemcpy.empty())
-            std::printf("refresh over %.2f GB, median of %d rounds: the view's worker %.2f of memcpy (goal >= 0.5), "
-                        "%.2f of the plain loop (goal >= 0.8); the stages alone %.2f and %.2f (plain-loop sum %d)\n",
-                        gb, int(toMemcpy.size()), median(toMemcpy), median(toPlain), median(stagesToMemcpy),
-                        median(stagesToPlain), peaks[0]);
+        if (!toMemcpy.empty()) {
+            std::printf("refresh over %.2f GB on %s, median of %d rounds: the view's worker %.2f of pread of the same "
+                        "bytes (goal >= 0.8 on 4 cores), %.2f of memcpy, %.2f of the plain loop (goal > 1 on one core); "
+                        "the stages alone %.2f, %.2f and %.2f (plain-loop sum %d)\n",
+                        gb, qPrintable(machine()), int(toMemcpy.size()), median(toPread), median(toMemcpy),
+                        median(toPlain), median(stagesToPread), median(stagesToMemcpy), median(stagesToPlain),
+                        peaks[0]);
+        }
         read = {};
         copy = {};
 

@@ -1037,6 +1037,65 @@ private slots:
             QCOMPARE(store->readBlock(id), data);
     }
 
+    // A block read in place holds the block's bytes where the map has them, is still there
+    // once the store has closed while its pin is held, and is refused for a block the map
+    // does not hold and for every block once one inside the map has been written again;
+    // that first write waits until no block read in place is held.
+    void blocksReadInPlace()
+    {
+        constexpr int size = 5000; // across page boundaries
+        constexpr int blocks = 4;
+        const QString file = path("inplace.vldata");
+        auto store = std::make_unique<ValueStore>(file, ValueStore::Create);
+        for (int block = 1; block <= blocks; ++block)
+            store->writeBlock(block, blockFor(block, size));
+        // A new store maps nothing: its blocks are read by copy.
+        QVERIFY(!store->mappedBlock(1).data);
+        store->close(true);
+        // Blocks move into the page tables as they are read again.
+        const auto readInPlace = [&](int id) {
+            ValueStore::MappedBlock block;
+            for (int read = 0; read < 50 && !block.data; ++read) {
+                for (int other = 1; other <= blocks; ++other) {
+                    if (store->readBlock(other) != blockFor(other, size))
+                        return ValueStore::MappedBlock();
+                }
+                block = store->mappedBlock(id);
+            }
+            return block;
+        };
+        store = std::make_unique<ValueStore>(file, ValueStore::ReadWrite);
+        QVERIFY(!store->mappedBlock(99).data);
+        ValueStore::MappedBlock held = readInPlace(2);
+        QVERIFY(held.data);
+        QCOMPARE(QByteArray(held.data, int(held.size)), blockFor(2, size));
+        store->close(true);
+        QCOMPARE(QByteArray(held.data, int(held.size)), blockFor(2, size));
+        held = ValueStore::MappedBlock();
+        QCOMPARE(mappedKilobytes(file), 0);
+
+        store = std::make_unique<ValueStore>(file, ValueStore::ReadWrite);
+        held = readInPlace(2);
+        QVERIFY(held.data);
+        store->writeBlock(blocks + 1, blockFor(blocks + 1, size)); // behind the map
+        QVERIFY(!store->mappedBlock(blocks + 1).data);
+        QCOMPARE(store->readBlock(blocks + 1), blockFor(blocks + 1, size));
+        std::atomic<bool> rewritten{false};
+        std::thread writer([&] {
+            store->writeBlock(2, blockFor(102, size));
+            rewritten = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QVERIFY(!rewritten);
+        QCOMPARE(QByteArray(held.data, int(held.size)), blockFor(2, size));
+        held = ValueStore::MappedBlock();
+        writer.join();
+        QVERIFY(rewritten);
+        for (int block = 1; block <= blocks + 1; ++block)
+            QVERIFY2(!store->mappedBlock(block).data, qPrintable(QStringLiteral("block %1").arg(block)));
+        QCOMPARE(store->readBlock(2), blockFor(102, size));
+    }
+
     // The end of a block's place follows the index as blocks are appended and as the index is
     // edited under the lock, also after a block was written again.
     void blockWrittenAgainAfterTheIndexChanged_data()

@@ -125,31 +125,47 @@ DecoderstagesPeak decoderstagesTablePeak(const qint16* samples, qint64 count, qu
     return peak;
 }
 
-// A sample's magnitude in 16 bits, 0 for -32768 (never a peak), so that a run's search
-// stays in 16-bit vector lanes.
+// A sample's magnitude in 16 bits: -32768 is its own negation and stays below every
+// magnitude, so it is never a peak, and the search stays in 16-bit vector lanes.
 inline qint16 decoderstagesRunMagnitude(qint16 v)
 {
-    return v == std::numeric_limits<qint16>::min() ? qint16(0) : qint16(v < 0 ? -v : v);
+    const qint16 negated = qint16(-v);
+    return negated > v ? negated : v;
 }
+
+// How many samples the run's search takes side by side: several vector registers of
+// running maxima, so that no maximum waits for the one before it.
+constexpr qint64 decoderstagesRunLanes = 64;
 
 // The same peak as the table's search over a run of consecutive samples, in two passes
 // the compiler vectorises: the largest magnitude, then the first sample that reaches it
 // (or, for a run holding a magnitude above 32751, the first such sample, where the
-// table's search stops).
+// table's search stops). The second pass reads what the first has just brought into the
+// cache.
 DecoderstagesPeak decoderstagesRunPeak(const qint16* samples, qint64 first, qint64 count)
 {
     DecoderstagesPeak peak;
     const qint16* run = samples + first;
+    qint16 lanes[decoderstagesRunLanes] = {};
+    qint64 i = 0;
+    for (; i + decoderstagesRunLanes <= count; i += decoderstagesRunLanes) {
+        for (qint64 k = 0; k < decoderstagesRunLanes; ++k) {
+            const qint16 m = decoderstagesRunMagnitude(run[i + k]);
+            lanes[k] = m > lanes[k] ? m : lanes[k];
+        }
+    }
     qint16 best = 0;
-    for (qint64 i = 0; i < count; ++i) {
+    for (qint64 k = 0; k < decoderstagesRunLanes; ++k)
+        best = lanes[k] > best ? lanes[k] : best;
+    for (; i < count; ++i) {
         const qint16 m = decoderstagesRunMagnitude(run[i]);
         best = m > best ? m : best;
     }
-    if (best == 0)
+    if (best <= 0)
         return peak;
     const qint16 wanted = std::min<qint16>(best, 32752);
     constexpr qint64 block = 32;
-    qint64 i = 0;
+    i = 0;
     for (; i + block <= count; i += block) {
         qint16 any = 0;
         for (qint64 k = 0; k < block; ++k)

@@ -22,6 +22,14 @@ void SourceStage::onRequest()
         return;
     for (qint64 key : s.keys) {
         try {
+            // Where the page cache holds the frame, its bytes are searched there: a copy
+            // would take longer than the decoders' work on it.
+            const ValueStore::MappedBlock mapped = s.store ? s.store->mappedBlock(key) : ValueStore::MappedBlock();
+            if (mapped.data) {
+                const BlockChain chain{mapped.data, mapped.size};
+                emit blocksReady(chain.hasValidHead() ? chain : BlockChain());
+                continue;
+            }
             const QByteArray bytes = s.store ? s.store->readBlock(key) : QByteArray();
             const BlockChain chain{bytes.constData(), bytes.size()};
             emit blocksReady(!bytes.isEmpty() && chain.hasValidHead() ? chain : BlockChain());

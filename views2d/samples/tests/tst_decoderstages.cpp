@@ -380,6 +380,35 @@ private slots:
         late[66] = -21;
         late[67] = 21;
         QTest::newRow("peak past the first blocks") << late << -21 << 66;
+        // Every code of a magnitude above 32751, of either sign, stops the search where it
+        // lies, before a larger one; -32768 never does.
+        for (int code = 32752; code <= 32768; ++code) {
+            for (const int sign : {1, -1}) {
+                if (code == 32768 && sign == 1)
+                    continue;
+                QVector<int> marked(200, 2);
+                marked[3] = 30000;
+                marked[130] = sign * code;
+                marked[150] = 32767;
+                const bool stops = code != 32768;
+                QTest::addRow("code %d", sign * code) << marked << (stops ? sign * code : 32767) << (stops ? 130 : 150);
+            }
+        }
+        // The ends of the run: its first and its last sample, a tie at its end, runs shorter
+        // than the search's lanes and blocks.
+        QVector<int> firstSample(70, 1);
+        firstSample[0] = -50;
+        QTest::newRow("peak at the first sample") << firstSample << -50 << 0;
+        QVector<int> lastSample(130, 1);
+        lastSample[129] = 50;
+        QTest::newRow("peak at the last sample") << lastSample << 50 << 129;
+        QVector<int> tieAtEnd(130, 1);
+        tieAtEnd[128] = -9;
+        tieAtEnd[129] = 9;
+        QTest::newRow("tie at the end: the first") << tieAtEnd << -9 << 128;
+        QTest::newRow("three samples") << QVector<int>{5, -7, 7} << -7 << 1;
+        QTest::newRow("two samples after -32768") << QVector<int>{-32768, 3} << 3 << 1;
+        QTest::newRow("two samples tied") << QVector<int>{-4, 4} << -4 << 0;
     }
     void runTablesFindTheTablePeak()
     {

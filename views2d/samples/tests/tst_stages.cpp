@@ -202,6 +202,24 @@ private slots:
         source.setParameters(settings);
         source.takeRequest();
         QCOMPARE(chains.size(), 3);
+
+        // Read again and again, the frame comes from the store's map as it lies there,
+        // with the same bytes; the block without a chain stays null.
+        settings.keys = {0, 1};
+        source.setParameters(settings);
+        QList<QByteArray> bytes;
+        bool inPlace = false;
+        connect(&source, &BufferStage::blocksReady, this, [&](const BlockChain& chain) {
+            bytes.append(chain.isNull() ? QByteArray() : QByteArray(chain.bytes, int(chain.size)));
+            const hmi::ValueStore::MappedBlock mapped = store.mappedBlock(0);
+            inPlace = inPlace || (mapped.data && chain.bytes == mapped.data);
+        });
+        for (int request = 0; request < 50 && !inPlace; ++request) {
+            bytes.clear();
+            source.takeRequest();
+            QCOMPARE(bytes, (QList<QByteArray>{frame, QByteArray()}));
+        }
+        QVERIFY(inPlace);
     }
 
     // Source, decoder and accumulator joined by the pipeline; rewiring the input drops the
