@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("sectorial") << "sectorial" << QList<int>{0, 1, 2, 7};
         QTest::newRow("linear") << "linear" << QList<int>{1, 2, 7};
         QTest::newRow("conventional") << "conventional" << QList<int>{1, 2};
+        QTest::newRow("tofd") << "tofd" << QList<int>{1, 31};
     }
     void opensOnItsAcquisitionLayout()
     {
@@ -123,7 +124,7 @@ private slots:
         VorlanMainWindow* window = openRecording(recordingOf(run));
         QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
         const QList<ViewFrame> frames = waitForViews(window, views.size());
-        QCOMPARE(boxes(), QStringList());
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
         QCOMPARE(typeCodesOf(frames), views);
         for (const ViewFrame& frame : frames) {
             const QImage picture = settledPicture(frame);
@@ -137,10 +138,10 @@ private slots:
                 frame.frame->viewItem() ? frame.frame->viewItem()->colourScale() : nullptr;
             if (!scale || !scale->isVisible())
                 continue;
-            if (frame.typeCode == 0 || frame.typeCode == 2)
-                QEXPECT_FAIL("", "the sector view and the B-scan colour their signed samples by magnitude, their "
-                                 "colour scale still shows the palette unmirrored: the legend does not hold the "
-                                 "picture's colours",
+            if (frame.typeCode == 0 || frame.typeCode == 2 || frame.typeCode == 31)
+                QEXPECT_FAIL("", "the sector view, the B-scan and the TOFD view colour their signed samples by "
+                                 "magnitude, their colour scale still shows the palette unmirrored: the legend "
+                                 "does not hold the picture's colours",
                              Continue);
             std::optional<QRgb> background;
             if (frame.typeCode == 0)

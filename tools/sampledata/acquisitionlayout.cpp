@@ -26,6 +26,7 @@ constexpr int sectorView = 0;
 constexpr int aScanView = 1;
 constexpr int bScanView = 2;
 constexpr int cScanView = 7;
+constexpr int tofdView = 31;
 
 // The sheet an instrument shows for each scan type: the views of the scan (the file's
 // only one), each with its rulers and colour scale.
@@ -46,6 +47,10 @@ HLayoutDoc sheetOf(ScanType type)
         return paneLayout(QStringLiteral("A-Scan and B-Scan"),
                           QStringLiteral("The A-scan of a single-beam scan beside its B-scan"), 1,
                           {{aScanView, 0, 40, true}, {bScanView, 0, 60, true}});
+    case ScanType::Tofd:
+        return paneLayout(QStringLiteral("TOFD and A-Scan"),
+                          QStringLiteral("The TOFD view of a pitch-catch scan beside its A-scan"), 1,
+                          {{tofdView, 0, 60, true}, {aScanView, 0, 40, true}});
     }
     return HLayoutDoc();
 }
