@@ -12,6 +12,7 @@
 
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutlibrary.h"
+#include "layout/standardlayouts.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
 #include "model/document/valuerecord.h"
@@ -577,6 +578,40 @@ private slots:
             qInfo("%s at %.3f µs, checked at %d positions", arrival.name, arrival.time, checked);
             QVERIFY2(checked >= setup.positions / 8, qPrintable(QString::number(checked)));
         }
+    }
+
+    // Every built-in layout the library offers a recording (as the views tree lists them,
+    // read back as the program reads its resources) fits the recording's scans: its scan
+    // ids map onto the file's one scan, so that dropping it loads its views.
+    void offeredLayoutsFitTheRecording_data()
+    {
+        runs(true, true);
+    }
+    void offeredLayoutsFitTheRecording()
+    {
+        using namespace hmi::layout;
+        QFETCH(QString, run);
+        const QByteArray name = run.toLatin1();
+        FileNode* file = addFile();
+        file->load(fileOf(name.constData(), "vldata"), true);
+        const LayoutProfile profile = LayoutLibrary::fileProfile(file->objectName());
+        QStringList offered;
+        for (const StandardLayout& layout : standardLayouts()) {
+            HLayoutDoc doc;
+            try {
+                doc.loadXml(layout.document.toXml());
+            } catch (const hmi::Exception& e) {
+                QFAIL(qPrintable(layout.resourcePath + QStringLiteral(": ") + e.message()));
+            }
+            if (!LayoutLibrary::fits({LayoutLibrary::layoutProfile(doc), doc}, profile))
+                continue;
+            offered << layout.resourcePath;
+            QVERIFY2(doc.reorderScanIds(0, file->config()), qPrintable(layout.resourcePath));
+            for (const LayoutItemRecord& item : doc.windows.first().first().items)
+                QCOMPARE(item.scanIndex, 0);
+        }
+        qInfo("%s is offered %s", name.constData(), qPrintable(offered.join(QStringLiteral(", "))));
+        QVERIFY(!offered.isEmpty());
     }
 
     // The data file keeps the sheet the recording opens on, as the program keeps a file's
