@@ -482,7 +482,8 @@ private slots:
     }
 
     // The TOFD recording read back: a pitch-catch scan of the two probes, the transmitter
-    // half the separation behind the probe's position and the receiver half of it ahead,
+    // half the separation behind the probe's position and the receiver half of it ahead
+    // facing it,
     // which the scan sees the plate's separation apart; its depth source reads the back
     // wall's time from the pulse (the pair's straight ray to the wall under its middle)
     // as the plate's thickness.
@@ -502,6 +503,9 @@ private slots:
         QVERIFY(transmitter && receiver && transmitter != receiver);
         QVERIFY(std::fabs(transmitter->beam()->positionX.value() + setup.probeSeparation / 2.0) < 1e-6);
         QVERIFY(std::fabs(receiver->beam()->positionX.value() - setup.probeSeparation / 2.0) < 1e-6);
+        // Facing each other along the plate: skews a half turn apart.
+        const double turn = std::fmod(receiver->beam()->skew.value() - transmitter->beam()->skew.value() + 360.0, 360.0);
+        QVERIFY2(std::fabs(turn - 180.0) < 1e-6, qPrintable(QString::number(turn)));
         QVERIFY2(std::fabs(pair->probeSeparation.value() - setup.probeSeparation) < 1e-4,
                  qPrintable(QString::number(pair->probeSeparation.value())));
 
