@@ -1,6 +1,7 @@
 #include "views2d/mergedviews.h"
 
 #include "views2d/elementplacement.h"
+#include "views2d/plangate.h"
 #include "views2d/samples/decoderstages.h"
 #include "views2d/viewdataexport.h"
 #include "views2d/viewlocker.h"
@@ -246,8 +247,21 @@ void MergedView<Code>::readLayout(DataLayoutRecord& record, bool exportVariant)
     CataloguedScanImageView::readDataLayout(record);
     if constexpr (isCScan) {
         const LineLayoutHelper::Gates gates = m_lines->layoutStep(record);
-        // The line across the laws reads the followed gate's sample only when it is there.
+        // The line across the laws reads the followed gate's sample when it is there. With
+        // no gate to follow, each law's strongest sample over the scan's data window (the
+        // whole trace without one), as the C-scan reads it: a gate of no samples read each
+        // law's first sample, noise.
         record.secondGate.present = gates.second;
+        if (!gates.second) {
+            const PlanGate plan = planGateOf(record, 0, 0, false);
+            GateSlot strongest;
+            strongest.present = plan.end > plan.first;
+            strongest.start = plan.first;
+            strongest.end = std::max(plan.first, plan.end - 1);
+            strongest.mode = GateSlot::Peak;
+            strongest.absolute = true;
+            record.secondGate = strongest;
+        }
     } else {
         // The top view's gate is the whole trace, at its cursor's threshold.
         GateSlot all;

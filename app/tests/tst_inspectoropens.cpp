@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("sectorial") << "sectorial" << QList<int>{0, 1, 2, 7};
         QTest::newRow("linear") << "linear" << QList<int>{1, 2, 7};
         QTest::newRow("conventional") << "conventional" << QList<int>{1, 2};
+        QTest::newRow("tofd") << "tofd" << QList<int>{1, 31};
     }
     void opensOnItsAcquisitionLayout()
     {
@@ -151,7 +152,7 @@ private slots:
         VorlanMainWindow* window = openRecording(recordingOf(run));
         QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
         const QList<ViewFrame> frames = waitForViews(window, views.size());
-        QCOMPARE(boxes(), QStringList());
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
         QCOMPARE(typeCodesOf(frames), views);
         for (const ViewFrame& frame : frames) {
             const QImage picture = settledPicture(frame);

@@ -102,13 +102,15 @@ private slots:
 
     // The views tree names the recording's scan as a user knows it, in its 3D entry and
     // its group, and the group offers the default views of the scan's kind: sector, A-scan
-    // and B-scan for a phased-array scan (kind 0 sectorial, kind 1 linear).
+    // and B-scan for a phased-array scan (kind 0 sectorial, kind 1 linear), A-scan and TOFD
+    // view for the pitch-catch pair (kind 3).
     void viewsTreeNamesAndOffersTheScan_data()
     {
         QTest::addColumn<QString>("run");
         QTest::addColumn<QList<int>>("views");
         QTest::newRow("sectorial") << "sectorial" << QList<int>{1559, 1561, 1562};
         QTest::newRow("linear") << "linear" << QList<int>{1560, 1561, 1563};
+        QTest::newRow("tofd") << "tofd" << QList<int>{1561, 1564};
     }
     void viewsTreeNamesAndOffersTheScan()
     {

@@ -449,7 +449,8 @@ private slots:
         QCOMPARE(describe(fromText), describe(expected));
         QCOMPARE(describe(fromFile), describe(expected));
         QCOMPARE(fromText.files[0].scanKinds, (QHash<int, int>{{0, 0}}));
-        QCOMPARE(fromText.files[1].scanKinds, (QHash<int, int>{{1, 2}}));
+        // A C-scan shows a phased-array scan: its scan reads as kind 1.
+        QCOMPARE(fromText.files[1].scanKinds, (QHash<int, int>{{1, 1}}));
         QCOMPARE(fromFile.path, path);
     }
 

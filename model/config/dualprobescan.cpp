@@ -2,6 +2,7 @@
 
 #include "model/config/partnode.h"
 #include "model/config/probenode.h"
+#include "model/config/probeplacementnode.h"
 #include "model/config/scanentry.h"
 #include "model/config/scanextentnode.h"
 #include "model/config/scanvaluegroup.h"
@@ -23,6 +24,21 @@ using namespace hmi::param;
 double pointDistance(const Point3& a, const Point3& b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+Point3 placedReferencePoint(WedgeNode& wedge)
+{
+    ParamSysLocker locker;
+    ProbeNode* probe = wedge.probe();
+    ProbePlacementNode* placement = probe ? probe->beam() : nullptr;
+    if (!placement)
+        throw Exception(wedge.path() + QStringLiteral(": the wedge's probe is not placed"), NotFoundError);
+    const Point3 local = wedge.referencePoint.value();
+    QVector3D point(float(local.x), float(local.y), float(local.z));
+    point = wedge.referenceFrame.mapLocal(point);
+    point = placement->rotation.mapLocal(point);
+    point = placement->translation.mapLocal(point);
+    return Point3{point.x(), point.y(), point.z()};
 }
 
 WedgeNode* referencedWedge(const ProbeRef& reference)

@@ -80,6 +80,10 @@ hmi::param::Param* partText4Of(const FileNode* file);
 
 // The distance between two points.
 double pointDistance(const hmi::param::Point3& a, const hmi::param::Point3& b);
+// Where a wedge's reference point lies on the part: carried through the wedge's own frame
+// and its probe's placement (its turn, then its position), so that two probes placed
+// apart with like wedges lie apart. Throws what the lookups throw.
+hmi::param::Point3 placedReferencePoint(WedgeNode& wedge);
 // The wedge of the probe a reference designates; throws when it designates none (code 2)
 // or the probe has no wedge (code 4).
 WedgeNode* referencedWedge(const ProbeRef& reference);

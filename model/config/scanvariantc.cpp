@@ -106,10 +106,13 @@ bool depthTimeRule(const ScanNodeVariantC& scan, double& value)
     return timeAlong(2.0 * scan.depthValue(Depth), scan.soundVelocity(), value);
 }
 
+// Between the two probes' reference points where their placements put them on the part:
+// the wedges alone give each point in the wedge's own frame, where two like probes
+// coincide however far apart they stand.
 bool separationRule(const ScanNodeVariantC& scan, double& value)
 {
     try {
-        value = pointDistance(scan.secondWedge()->referencePoint.value(), scan.firstWedge()->referencePoint.value());
+        value = pointDistance(placedReferencePoint(*scan.secondWedge()), placedReferencePoint(*scan.firstWedge()));
     } catch (const std::exception&) {
         value = 0.0;
     }
@@ -391,7 +394,9 @@ void TimeRangeLeaf::fromXml(const QDomElement& element)
 
 const QList<QStringList>& ScanNodeVariantC::separationPaths()
 {
-    static const QList<QStringList> paths{wedgeChildPath("referencePoint"), wedgeListPath()};
+    static const QList<QStringList> paths{wedgeChildPath("referencePoint"), wedgeListPath(),
+                                          {QStringLiteral("beam"), QStringLiteral("translation")},
+                                          {QStringLiteral("beam"), QStringLiteral("rotation")}};
     return paths;
 }
 

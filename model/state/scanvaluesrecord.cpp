@@ -4,6 +4,7 @@
 #include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
 #include "model/config/scanentry.h"
+#include "model/config/scanvariantc.h"
 #include "param/paramsys.h"
 
 #include "base/exception.h"
@@ -341,12 +342,20 @@ void ScanValuesRecord::followScan(ScanNode* scan)
         m_timingSources << source;
         addDependency(source);
     }
+    if (m_separationSource)
+        removeDependency(m_separationSource);
+    m_separationSource = nullptr;
+    if (auto* pair = dynamic_cast<ScanNodeVariantC*>(scan)) {
+        m_separationSource = &pair->probeSeparation;
+        addDependency(m_separationSource);
+    }
     updateTiming();
 }
 
 void ScanValuesRecord::dependencyChanged(Param* source)
 {
-    if (std::find(m_timingSources.cbegin(), m_timingSources.cend(), source) != m_timingSources.cend()) {
+    if ((source && source == m_separationSource)
+        || std::find(m_timingSources.cbegin(), m_timingSources.cend(), source) != m_timingSources.cend()) {
         updateTiming();
         return;
     }
@@ -357,7 +366,9 @@ void ScanValuesRecord::dependencyChanged(Param* source)
 // end, one step per sample period. The depth source reads a position along the trace
 // as the value sources do, 0 at the first sample and 1 at the last: its period is the
 // window's time and its offset the time of the first sample, so that its depth is the
-// window's sound path. A pulse-echo scan has no reference time, correction or separation.
+// window's sound path. A pulse-echo scan has no reference time, correction or separation;
+// a pitch-catch scan's separation is its probes', so that its depths are those under the
+// middle of the pair.
 void ScanValuesRecord::updateTiming()
 {
     ParamSysLocker locker;
@@ -368,12 +379,15 @@ void ScanValuesRecord::updateTiming()
     double start = 0.0;
     double range = 0.0;
     qint32 samples = 0;
+    double separation = 0.0;
     try {
         rate = scanvaluesrecordRead<double>(m_timingSources[RateSource]);
         velocity = scanvaluesrecordRead<double>(m_timingSources[VelocitySource]) * scanvaluesrecordMillimetresPerMicrosecond;
         start = scanvaluesrecordRead<double>(m_timingSources[StartSource]);
         range = scanvaluesrecordRead<double>(m_timingSources[RangeSource]);
         samples = scanvaluesrecordRead<qint32>(m_timingSources[SamplesSource]);
+        if (const auto* pair = dynamic_cast<const hmi::param::DerivedLeaf<double>*>(m_separationSource.data()))
+            separation = pair->value();
     } catch (const Exception& e) {
         // A scan half read (a load under way) is read again at its next change.
         logDebug(QStringLiteral("%1: the scan's timing is not read: %2").arg(path(), e.message()));
@@ -382,7 +396,9 @@ void ScanValuesRecord::updateTiming()
     const bool timed = std::isfinite(rate) && rate > 0.0 && std::isfinite(velocity) && velocity > 0.0
                        && std::isfinite(start) && std::isfinite(range) && samples >= 2;
     const int steps = timed ? samples - 1 : 0;
-    const QVector<double> timing = {rate, velocity, start, range, double(samples)};
+    if (!std::isfinite(separation) || separation < 0.0)
+        separation = 0.0;
+    const QVector<double> timing = {rate, velocity, start, range, double(samples), separation};
     if (timing == m_writtenTiming)
         return;
     m_writtenTiming = timing;
@@ -395,7 +411,7 @@ void ScanValuesRecord::updateTiming()
     set(TimeOffset, timed ? 2.0 * start / velocity : 0.0);
     set(ReferenceTime, 0.0);
     set(TimeCorrection, 0.0);
-    set(Separation, 0.0);
+    set(Separation, timed ? separation : 0.0);
     set(Velocity, timed ? velocity : 0.0);
 }
 

@@ -162,6 +162,9 @@ private:
     QPointer<hmi::param::Param> m_optionalMember;
     // The scan's settings the timing members are computed from, in `TimingSource` order.
     QVector<QPointer<hmi::param::Param>> m_timingSources;
+    // A pitch-catch scan's probe separation, which its depths are read through; none for a
+    // pulse-echo scan.
+    QPointer<hmi::param::Param> m_separationSource;
     // The timing last written: a notice of the scan that leaves it as it was leaves what
     // an owner set since.
     QVector<double> m_writtenTiming;

@@ -182,13 +182,19 @@ constexpr std::array<ViewExtractEntry, viewExtractEntryCount> extractEntries = {
 
 int scanKindOfViewType(int code)
 {
-    switch (code) {
-    case 0:
-    case 9:
-    case 17:
+    // The same rows that tell the layout library which scans a layout needs, so that a
+    // layout it offers is one whose scans fit: a C-scan needs a phased-array scan, the TOFD
+    // view a pitch-catch one.
+    switch (layoutViewAction(code)) {
+    case LayoutViewAction::MarkScanKind0:
         return 0;
+    case LayoutViewAction::MarkScanKind1:
+        return 1;
+    case LayoutViewAction::MarkScanKind3:
+        return 3;
     default:
-        return -1;
+        // The view over focal laws that has no class of its own.
+        return code == 9 ? 0 : -1;
     }
 }
 

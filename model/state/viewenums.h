@@ -22,9 +22,10 @@ using CursorKind = hmi::param::CursorPrimaryEnum;
 
 // The scan kind (0 to 3) that a view type implies for the scan it shows, or -1 for a view
 // type that shows scans of more than one kind. A layout without files learns the kinds of
-// its scans from its views by it. The views over beams in their true geometry or over the
-// focal laws (0, 9, 17) need a phased-array scan; kinds 0 and 1 stand for each other
-// wherever a scan is matched, so they give 0.
+// its scans from its views by it, as the layout library does (layoutViewAction): the views
+// over beams in their true geometry (0, and 9) give 0, the plan views and the focal-law
+// frame (7, 17, 19) 1 (kinds 0 and 1 stand for each other wherever a scan is matched), the
+// TOFD view (31) 3.
 int scanKindOfViewType(int code);
 
 // The unit texts by code, 0 to 46. Several codes share one text; codes 32 to 35 have

@@ -32,6 +32,7 @@ constexpr int sectorView = 0;
 constexpr int aScanView = 1;
 constexpr int bScanView = 2;
 constexpr int cScanView = 7;
+constexpr int tofdView = 31;
 // The sheet's cursor: a crosshair, and its id in the layout.
 constexpr int sheetCursorKind = 1;
 constexpr int sheetCursorId = 1;
@@ -55,6 +56,10 @@ HLayoutDoc sheetOf(ScanType type)
         return paneLayout(QStringLiteral("A-Scan and B-Scan"),
                           QStringLiteral("The A-scan of a single-beam scan beside its B-scan"), 1,
                           {{aScanView, 0, 40, true}, {bScanView, 0, 60, true}});
+    case ScanType::Tofd:
+        return paneLayout(QStringLiteral("TOFD and A-Scan"),
+                          QStringLiteral("The TOFD view of a pitch-catch scan beside its A-scan"), 1,
+                          {{tofdView, 0, 60, true}, {aScanView, 0, 40, true}});
     }
     return HLayoutDoc();
 }
@@ -104,13 +109,14 @@ QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QS
                     setRangeHigh(record, hmi::model::viewrange::rangeEndUntouchedHigh);
             }
             // One cursor for the sheet, as an instrument shows its views: the view of every
-            // position (the C-scan, else the B-scan) holds it and the others follow it, so
-            // that a step along the scan or across the laws shows the new frame in each.
-            auto holder = std::find_if(sheet.items.begin(), sheet.items.end(),
-                                       [](const LayoutItemRecord& r) { return r.contentId == cScanView; });
-            if (holder == sheet.items.end())
-                holder = std::find_if(sheet.items.begin(), sheet.items.end(),
-                                      [](const LayoutItemRecord& r) { return r.contentId == bScanView; });
+            // position (the C-scan, else the B-scan or the TOFD view) holds it and the others
+            // follow it, so that a step along the scan or across the laws shows the new
+            // frame in each.
+            auto holder = sheet.items.end();
+            for (const int type : {cScanView, bScanView, tofdView})
+                if (holder == sheet.items.end())
+                    holder = std::find_if(sheet.items.begin(), sheet.items.end(),
+                                          [type](const LayoutItemRecord& r) { return r.contentId == type; });
             if (holder != sheet.items.end()) {
                 holder->cursors = {LayoutCursorRecord(sheetCursorKind, sheetCursorId)};
                 for (LayoutItemRecord& record : sheet.items) {

@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the noise (default 1)."),
                                         QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption scanOption(QStringLiteral("scan"),
-                                        QStringLiteral("sectorial (default), linear or conventional."), QStringLiteral("type"),
+                                        QStringLiteral("sectorial (default), linear, conventional or tofd."), QStringLiteral("type"),
                                         QStringLiteral("sectorial"));
     const QCommandLineOption smallOption(QStringLiteral("small"), QStringLiteral("Few positions and laws."));
     const QCommandLineOption outOption(QStringLiteral("out"),
@@ -71,7 +71,8 @@ int main(int argc, char* argv[])
     const qulonglong seed = parser.value(seedOption).toULongLong(&seedRead);
     const QString scan = parser.value(scanOption);
     const QString name = parser.value(nameOption);
-    const QStringList scanNames{QStringLiteral("sectorial"), QStringLiteral("linear"), QStringLiteral("conventional")};
+    const QStringList scanNames{QStringLiteral("sectorial"), QStringLiteral("linear"), QStringLiteral("conventional"),
+                                QStringLiteral("tofd")};
     if (!seedRead || !scanNames.contains(scan) || name.isEmpty()
         || name.contains(QLatin1Char('/')) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "vorlan-sampledata: bad arguments\n%s", qPrintable(parser.helpText()));

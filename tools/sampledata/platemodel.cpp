@@ -75,6 +75,12 @@ PlateSetup PlateSetup::defaults(ScanType type, bool small)
         setup.windowStart = 0.0;
         setup.samples = 1024;
     }
+    if (type == ScanType::Tofd) {
+        // From before the lateral wave (S / cL = 8.4 µs) to past the back wall
+        // (2·√((S/2)² + T²) / cL = 11.9 µs).
+        setup.windowStart = 5.0;
+        setup.samples = 1024;
+    }
     if (small) {
         setup.length = 80.0;
         setup.positions = 80;
@@ -101,8 +107,9 @@ std::vector<FocalLaw> focalLaws(const PlateSetup& setup)
         }
         return laws;
     }
-    if (setup.scanType == ScanType::Conventional) {
-        // The one beam of the single element, straight down.
+    if (setup.scanType == ScanType::Conventional || setup.scanType == ScanType::Tofd) {
+        // The one beam of the single element, straight down; the TOFD pair's one beam,
+        // sent by the transmitter and heard by the receiver.
         FocalLaw law;
         law.elementCount = 1;
         law.beamWidth = wavelength / setup.elementSize;
@@ -158,8 +165,44 @@ FermatRay fermatRayToHole(const PlateSetup& setup, const FocalLaw& law, double p
     return ray;
 }
 
+double pitchCatchPath(const PlateSetup& setup, double probePosition, double x, double depth)
+{
+    const double transmitter = probePosition - setup.probeSeparation / 2.0;
+    const double receiver = probePosition + setup.probeSeparation / 2.0;
+    return std::hypot(x - transmitter, depth) + std::hypot(receiver - x, depth);
+}
+
+namespace {
+
+// The TOFD pair's arrivals: the lateral wave along the surface, the diffractions at each
+// hole's top and bottom, the back wall's reflection midway; each spread over its whole
+// path. The beams are wide enough to cover the plate between the probes: no directivity.
+// The lower tip diffracts in the lateral wave's phase, the upper tip and the wall (a
+// reflection off a softer medium) in the opposite one.
+std::vector<Echo> pitchCatchEchoes(const PlateSetup& setup, double probePosition)
+{
+    const double velocity = setup.longitudinalVelocity;
+    std::vector<Echo> found;
+    const double surface = setup.probeSeparation;
+    found.push_back({Echo::LateralWave, -1, surface / velocity, spread(setup, setup.lateralWaveAmplitude, surface)});
+    for (size_t k = 0; k < setup.holes.size(); ++k) {
+        const SideDrilledHole& hole = setup.holes[k];
+        for (const double sign : {-1.0, 1.0}) {
+            const double path = pitchCatchPath(setup, probePosition, hole.x, hole.depth + sign * setup.holeRadius());
+            found.push_back({Echo::Hole, int(k), path / velocity, sign * spread(setup, setup.tipDiffraction, path)});
+        }
+    }
+    const double wall = pitchCatchPath(setup, probePosition, probePosition, setup.thickness);
+    found.push_back({Echo::BackWall, -1, wall / velocity, -spread(setup, setup.backWallReflectivity, wall)});
+    return found;
+}
+
+} // namespace
+
 std::vector<Echo> echoes(const PlateSetup& setup, const FocalLaw& law, double probePosition)
 {
+    if (setup.scanType == ScanType::Tofd)
+        return pitchCatchEchoes(setup, probePosition);
     std::vector<Echo> found;
     const LawRay own = lawRay(setup, law);
     if (law.centreHeight > 0.0) {
@@ -220,7 +263,7 @@ void renderAscan(const PlateSetup& setup, double windowStart, const std::vector<
     const double period = setup.samplePeriod();
     const double reach = 5.0 * setup.pulseWidth;
     for (const Echo& echo : found) {
-        if (echo.amplitude * fullScaleCounts < 0.01)
+        if (std::fabs(echo.amplitude) * fullScaleCounts < 0.01)
             continue;
         const int first = std::max(0, int(std::ceil((echo.time - reach - windowStart) / period)));
         const int last = std::min(count - 1, int(std::floor((echo.time + reach - windowStart) / period)));

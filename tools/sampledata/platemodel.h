@@ -15,7 +15,7 @@
 
 namespace sampledata {
 
-enum class ScanType { Sectorial, Linear, Conventional };
+enum class ScanType { Sectorial, Linear, Conventional, Tofd };
 
 struct SideDrilledHole
 {
@@ -38,7 +38,7 @@ struct PlateSetup
 
     // The probe and its wedge. The wedge height is the array centre's height above the
     // part; a linear scan is made in contact (no wedge), and so is a conventional one, with
-    // a single-element probe of elementSize.
+    // a single-element probe of elementSize, and a TOFD one with two such probes.
     int elements = 16;
     double pitch = 0.6;
     double frequency = 5.0; // MHz
@@ -50,6 +50,9 @@ struct PlateSetup
     double wedgeLength = 24.0;
     double wedgeBlockHeight = 14.0;
     double elementSize = 6.0;
+    // The TOFD pair: the transmitter and the receiver facing each other along the plate,
+    // their index points probeSeparation apart and centred on the probe's position.
+    double probeSeparation = 50.0;
 
     // The laws: sectorial from firstAngle to lastAngle (shear, through the wedge); linear
     // an aperture of apertureElements stepped by one element at 0° (longitudinal).
@@ -73,6 +76,10 @@ struct PlateSetup
     double holeReflectivity = 1.0;
     double backWallReflectivity = 1.0;
     double interfaceReflectivity = 0.5;
+    // TOFD: the lateral wave's amplitude along the surface, and the diffraction at each
+    // tip of a hole (its top and its bottom), both before the spread over the path.
+    double lateralWaveAmplitude = 1.0;
+    double tipDiffraction = 0.3;
     double attenuation = 0.004;
     double pulseWidth = 0.15;
     double noise = 0.005;
@@ -80,7 +87,7 @@ struct PlateSetup
     // The defaults for a scan type; small: few positions and laws, for tests.
     static PlateSetup defaults(ScanType type, bool small);
 
-    bool inContact() const { return scanType == ScanType::Linear || scanType == ScanType::Conventional; }
+    bool inContact() const { return scanType != ScanType::Sectorial; }
     bool phasedArray() const { return scanType == ScanType::Sectorial || scanType == ScanType::Linear; }
     // The velocity of the part's wave mode: shear for the sectorial laws through the wedge,
     // longitudinal for every other scan.
@@ -116,7 +123,8 @@ LawRay lawRay(const PlateSetup& setup, const FocalLaw& law);
 // One echo of an A-scan: its round-trip time and amplitude (fraction of full scale).
 struct Echo
 {
-    enum Kind { Interface, Hole, BackWall };
+    // A TOFD pair's hole echoes are the diffractions at its tips, top then bottom.
+    enum Kind { Interface, Hole, BackWall, LateralWave };
     Kind kind = Hole;
     int hole = -1;
     double time = 0.0;
@@ -138,6 +146,12 @@ FermatRay fermatRayToHole(const PlateSetup& setup, const FocalLaw& law, double p
 
 // The echoes of one law at one probe position.
 std::vector<Echo> echoes(const PlateSetup& setup, const FocalLaw& law, double probePosition);
+
+// The TOFD pair's straight ray from the transmitter through the point (x along the plate,
+// depth below the surface) to the receiver, the pair centred on the probe position:
+// its length in millimetres (the lateral wave is that of the surface point under the
+// pair's centre, the back wall's that of the wall's point there).
+double pitchCatchPath(const PlateSetup& setup, double probePosition, double x, double depth);
 
 // The noise: SplitMix64 draws, Box–Muller pairs.
 class NoiseSource

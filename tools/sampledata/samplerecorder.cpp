@@ -10,6 +10,7 @@
 #include "model/config/partnode.h"
 #include "model/config/pathgeometrynode.h"
 #include "model/config/probelist.h"
+#include "model/config/probeplacementnode.h"
 #include "model/config/probetypes.h"
 #include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
@@ -76,8 +77,12 @@ void setValue(Param* node, const QVariant& value, const char* what)
                  .arg(QLatin1String(what), value.toString(), stored.toString()));
 }
 
-// The single-beam scan that fires and listens with one probe.
+// The single-beam scan that fires and listens with one probe, and the pitch-catch scan
+// that fires with its first probe and listens with its second.
 constexpr int conventionalScanKind = 2;
+constexpr int tofdScanKind = 3;
+// The skew that turns a probe's beam along the plate (the encoder's axis).
+constexpr double skewAlongPlate = 90.0;
 
 // The array's middle above the part, from the model's own laws: every sectorial law fires
 // the whole array, so its aperture centre is the array's middle. Nothing while the laws
@@ -217,6 +222,35 @@ void buildConventional(ConfigNode* config, const PlateSetup& setup)
     setScanWindow(scan, setup);
 }
 
+// The TOFD pair: two single-element probes in contact, the transmitter half the separation
+// behind the probe's position facing along the plate, the receiver placed from it the
+// separation ahead and facing back (the placement's relative mode 0), and a pitch-catch
+// scan (kind 3) that fires with the first and listens with the second.
+void buildTofd(ConfigNode* config, const PlateSetup& setup)
+{
+    ProbeNode* transmitter = addProbe(config, SingleElementProbe::storedClassName, setup);
+    ProbeNode* receiver = addProbe(config, SingleElementProbe::storedClassName, setup);
+    for (ProbeNode* probe : {transmitter, receiver})
+        setValue(probe->definition(ProbeDefinitions::ElementSizePrimary), setup.elementSize, "element size");
+    setValue(&transmitter->beam()->skew, skewAlongPlate, "transmitter skew");
+    setValue(&transmitter->beam()->scanOffset, -setup.probeSeparation / 2.0, "transmitter scan offset");
+    ProbePlacementNode* placement = receiver->beam();
+    if (!placement->referenceProbe.setChildName(transmitter->objectName()))
+        fail(QStringLiteral("The receiver cannot be placed from the transmitter"));
+    setValue(&placement->relativeMode, 0, "receiver placement mode");
+    setValue(&placement->separation, setup.probeSeparation, "probe separation");
+
+    ScanNode* scan = addScan(config, tofdScanKind, transmitter, setup);
+    if (!scan->secondProbeRef().setChildName(receiver->objectName()) && scan->secondProbeRef().target() != receiver)
+        fail(QStringLiteral("The scan does not listen with the probe %1").arg(receiver->objectName()));
+    setScanWindow(scan, setup);
+    // The depth the views read off the pair's times follows the separation the scan sees.
+    auto* pair = dynamic_cast<ScanNodeVariantC*>(scan);
+    const double separation = pair ? pair->probeSeparation.value() : qQNaN();
+    if (!(std::fabs(separation - setup.probeSeparation) <= 1e-3))
+        fail(QStringLiteral("The scan sees its probes %1 mm apart, not %2 mm").arg(separation).arg(setup.probeSeparation));
+}
+
 void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QString& unitName)
 {
     ParamSysLocker locker(false);
@@ -238,6 +272,9 @@ void buildConfiguration(ConfigNode* config, const PlateSetup& setup, const QStri
         break;
     case ScanType::Conventional:
         buildConventional(config, setup);
+        break;
+    case ScanType::Tofd:
+        buildTofd(config, setup);
         break;
     }
 

@@ -1,6 +1,7 @@
 // The merged views on the sample recording: what they read into their merged layout, the
 // grid merge's settings from it, the Merged C-Scan's picture against the stored frames
-// under its followed gate, and its CSV export on a thread of its own (progress dialog,
+// under its followed gate and, without one, the holes where the plate puts them, and its
+// CSV export on a thread of its own (progress dialog,
 // the result written or the user told, a view closed while it runs). Pictures go to
 // GRAB_DIR.
 
@@ -365,6 +366,76 @@ private slots:
         if (QTest::qWaitFor([&] { return hosted.heldMagnitudes() == expected; }, flowTimeoutMs))
             return saveGrab(hosted);
         compareCells(hosted.heldMagnitudes(), expected, length);
+    }
+
+    // Without a gate cursor to follow, the Merged C-Scan shows each law's strongest sample
+    // of the whole trace, as the C-scan does: each hole where the law's own ray passes
+    // through its centre, within one scan step, wherever its echo stands above the wedge
+    // interface's. The truth from the plate: the ray leaves the array's middle h above the
+    // part at the incidence sin α = (cw / cS)·sin β, enters h·tan α ahead and crosses the
+    // hole's depth d·tan β further on; the hole's echo spreads as exp(−αL)/√L over the path
+    // L to the hole's surface, the interface's is half of 1/√(the wedge path).
+    void holesWithoutAGate()
+    {
+        const sampledata::PlateSetup setup = plate();
+        FileNode* file = openFile(runFile("vldata"));
+        Merged hosted(file, 36, QSize(320, 240));
+        MergedCScanView* view = hosted.cscan();
+        QVERIFY(view);
+        view->refresh();
+        // The grid is handed on while it fills: wait for a frame on the line of every position.
+        QVector<int> grid;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                grid = hosted.heldMagnitudes();
+                const int length = view->shapeLineLength();
+                if (length <= 0 || grid.size() != view->shapeLines() * length || view->shapeLines() < setup.positions)
+                    return false;
+                for (int line = 0; line < setup.positions; ++line)
+                    for (int i = 0; i < length; ++i)
+                        if (grid[line * length + i] == int(noResultSample))
+                            return false;
+                return true;
+            },
+            flowTimeoutMs));
+        // The picture of it for a look, once the view has drawn the whole grid.
+        QTest::qWait(3000);
+        hosted.saveGrab(QStringLiteral("merged-cscan-no-gate"));
+        const int length = view->shapeLineLength();
+        const int laws = lawCount();
+        QVERIFY(length >= laws);
+        const double radians = M_PI / 180.0;
+        int checked = 0;
+        for (int l = 0; l < laws; ++l) {
+            const double beta = (setup.firstAngle + l * setup.angleStep) * radians;
+            const double alpha = std::asin(setup.wedgeVelocity / setup.shearVelocity * std::sin(beta));
+            const double entry = setup.wedgeHeight * std::tan(alpha);
+            const double wedgePath = setup.wedgeHeight / std::cos(alpha);
+            const double interface = 0.5 / std::sqrt(wedgePath);
+            // The law's cells: the band across the line the law is resampled to.
+            int cell = 0;
+            while (cell < length && std::lround(double(cell) / length * (laws - 1)) < l)
+                ++cell;
+            for (const sampledata::SideDrilledHole& hole : setup.holes) {
+                const double expected = (hole.x - entry - hole.depth * std::tan(beta)) / setup.positionStep;
+                const double path = hole.depth / std::cos(beta) - setup.holeDiameter / 2.0;
+                const double echo = std::exp(-setup.attenuation * path) / std::sqrt(path);
+                const int nearest = int(std::lround(expected));
+                if (echo < 1.5 * interface || nearest < 3 || nearest + 3 >= setup.positions)
+                    continue;
+                int found = nearest - 3;
+                for (int line = nearest - 3; line <= nearest + 3; ++line)
+                    if (grid[line * length + cell] > grid[found * length + cell])
+                        found = line;
+                qInfo("law %d, hole at %.0f: expected position %.2f, strongest at %d (%d)", l, hole.x, expected, found,
+                      grid[found * length + cell]);
+                QVERIFY2(std::fabs(found - expected) <= 1.0,
+                         qPrintable(QStringLiteral("law %1, hole at %2: %3 for %4").arg(l).arg(hole.x).arg(found).arg(expected)));
+                ++checked;
+            }
+        }
+        // The shallow holes stand above the interface for several laws each.
+        QVERIFY2(checked >= int(setup.holes.size()), qPrintable(QString::number(checked)));
     }
 
     // The Merged Top View: each line across the laws' strongest samples of the whole trace

@@ -8,6 +8,7 @@
 #include "model/config/partnode.h"
 #include "model/config/pointtableitemmaps.h"
 #include "model/curves/correctioncurvenode.h"
+#include "model/config/probeplacementnode.h"
 #include "model/config/probetypes.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
@@ -501,10 +502,16 @@ private slots:
         QCOMPARE(scan.timeOfDepthA.value(), 4.0);
         QCOMPARE(scan.timeOfDepthB.value(), 20.0);
         QCOMPARE(scan.timeOfDepthC.value(), 16.0);
-        const double separation = pointDistance(second->wedge()->referencePoint.value(),
-                                                first->wedge()->referencePoint.value());
-        QCOMPARE(scan.probeSeparation.value(), separation);
-        QCOMPARE(scan.separationTime.value(), separation / 5.0);
+        // The probes stand where their placements put them, 48 along and 64 across apart:
+        // 80 apart, whatever their wedges give in their own frames.
+        first->beam()->scanOffset.setValue(10.0);
+        second->beam()->scanOffset.setValue(58.0);
+        second->beam()->indexOffset.setValue(64.0);
+        QVERIFY2(std::fabs(scan.probeSeparation.value() - 80.0) < 1e-4, qPrintable(QString::number(scan.probeSeparation.value())));
+        QVERIFY(std::fabs(scan.separationTime.value() - 16.0) < 1e-4);
+        // Moving a probe moves the separation with it.
+        second->beam()->indexOffset.setValue(0.0);
+        QVERIFY2(std::fabs(scan.probeSeparation.value() - 48.0) < 1e-4, qPrintable(QString::number(scan.probeSeparation.value())));
         // The range is held between the two times.
         scan.rangeFrom.setValue(30.0);
         scan.rangeLength.setValue(50.0);

@@ -12,7 +12,10 @@
 
 #include "layout/hlayoutdoc.h"
 #include "layout/layoutlibrary.h"
+#include "layout/standardlayouts.h"
+#include "model/config/scankinds.h"
 #include "model/config/scanlistnode.h"
+#include "model/document/valuerecord.h"
 #include "model/worker/framelayout.h"
 #include "model/document/tests/documentfixture.h"
 
@@ -151,6 +154,7 @@ PlateSetup setupOf(const char* run)
     const QLatin1String name(run);
     const ScanType type = name == QLatin1String("linear") ? ScanType::Linear
         : name == QLatin1String("conventional")           ? ScanType::Conventional
+        : name == QLatin1String("tofd")                   ? ScanType::Tofd
                                                           : ScanType::Sectorial;
     return PlateSetup::defaults(type, true);
 }
@@ -161,14 +165,17 @@ class TestSampleFiles : public Fixture
 {
     Q_OBJECT
 
-    // The phased-array runs, and with single beams the conventional one, as a test's rows.
-    static void runs(bool singleBeams = true)
+    // The phased-array runs, and with single beams the conventional one, and with the
+    // pitch-catch pair the TOFD one, as a test's rows.
+    static void runs(bool singleBeams = true, bool pitchCatch = false)
     {
         QTest::addColumn<QString>("run");
         QTest::newRow("sectorial") << "sectorial";
         QTest::newRow("linear") << "linear";
         if (singleBeams)
             QTest::newRow("conventional") << "conventional";
+        if (pitchCatch)
+            QTest::newRow("tofd") << "tofd";
     }
 
     // The recorded blocks of a run, by cell.
@@ -234,7 +241,7 @@ private slots:
     // configuration is the one saved before the run.
     void recordingLoads_data()
     {
-        runs();
+        runs(true, true);
     }
     void recordingLoads()
     {
@@ -474,6 +481,143 @@ private slots:
         QVERIFY2(std::fabs(rms / sigma - 1.0) < 0.1, qPrintable(QStringLiteral("%1 for %2").arg(rms).arg(sigma)));
     }
 
+    // The TOFD recording read back: a pitch-catch scan of the two probes, the transmitter
+    // half the separation behind the probe's position and the receiver half of it ahead
+    // facing it,
+    // which the scan sees the plate's separation apart; its depth source reads the back
+    // wall's time from the pulse (the pair's straight ray to the wall under its middle)
+    // as the plate's thickness.
+    void tofdConfigurationReadsBackTheSeparation()
+    {
+        const PlateSetup setup = setupOf("tofd");
+        FileNode* file = addFile();
+        file->load(fileOf("tofd", "vldata"), true);
+        ParamSysLocker locker;
+        const QList<Param*> scans = file->config()->scans()->children();
+        QCOMPARE(scans.size(), 1);
+        auto* pair = dynamic_cast<hmi::model::ScanNodeVariantC*>(scanOf(scans.first()));
+        QVERIFY(pair);
+        QCOMPARE(int(pair->kind().value()), 3);
+        const auto* transmitter = dynamic_cast<ProbeNode*>(pair->probeRef().target());
+        const auto* receiver = dynamic_cast<ProbeNode*>(pair->secondProbeRef().target());
+        QVERIFY(transmitter && receiver && transmitter != receiver);
+        QVERIFY(std::fabs(transmitter->beam()->positionX.value() + setup.probeSeparation / 2.0) < 1e-6);
+        QVERIFY(std::fabs(receiver->beam()->positionX.value() - setup.probeSeparation / 2.0) < 1e-6);
+        // Facing each other along the plate: skews a half turn apart.
+        const double turn = std::fmod(receiver->beam()->skew.value() - transmitter->beam()->skew.value() + 360.0, 360.0);
+        QVERIFY2(std::fabs(turn - 180.0) < 1e-6, qPrintable(QString::number(turn)));
+        QVERIFY2(std::fabs(pair->probeSeparation.value() - setup.probeSeparation) < 1e-4,
+                 qPrintable(QString::number(pair->probeSeparation.value())));
+
+        const double wallTime = 2.0 * std::hypot(setup.probeSeparation / 2.0, setup.thickness) / setup.longitudinalVelocity;
+        const double trace = (wallTime - setup.windowStart) * setup.samplingRate / (setup.samples - 1);
+        hmi::model::ValueRecordPtr source = hmi::model::makeValueRecord();
+        hmi::model::makeFileValueSource2(source, file->objectName(), scans.first()->objectName(), false);
+        QVERIFY(!source->isEmpty());
+        const double depth = source->valueAt(trace);
+        hmi::model::releaseValueSourcePtr(source);
+        QVERIFY2(std::fabs(depth - setup.thickness) < 0.01, qPrintable(QString::number(depth)));
+    }
+
+    // The TOFD pair at every position, by straight rays from the transmitter at p − S/2 to
+    // the receiver at p + S/2: the lateral wave at S / cL, the back wall at
+    // 2·√((S/2)² + T²) / cL, each where no hole's tip arrives near it; the wall's pulse in
+    // the opposite phase to the lateral wave's.
+    void tofdArrivalsFollowStraightRays()
+    {
+        const PlateSetup setup = setupOf("tofd");
+        const QVector<Block> blocks = blocksOf("tofd");
+        QCOMPARE(blocks.size(), setup.positions);
+        const double c = setup.longitudinalVelocity;
+        const double half = setup.probeSeparation / 2.0;
+        const auto path = [half](double p, double x, double depth) {
+            return std::hypot(x - (p - half), depth) + std::hypot((p + half) - x, depth);
+        };
+        const double lateral = setup.probeSeparation / c;
+        const double wall = 2.0 * std::hypot(half, setup.thickness) / c;
+        const double clear = 6.0 * setup.pulseWidth;
+        // A hole's top and bottom.
+        const double tipSides[] = {-1.0, 1.0};
+        // The pulse's phase at its time: its correlation with the sine it is made of.
+        const auto phase = [&setup](const std::vector<double>& ascan, double time) {
+            double sum = 0.0;
+            for (size_t i = 0; i < ascan.size(); ++i) {
+                const double t = setup.windowStart + double(i) * setup.samplePeriod() - time;
+                if (std::fabs(t) < 2.0 * setup.pulseWidth)
+                    sum += ascan[i] * std::sin(2.0 * pi * setup.frequency * t);
+            }
+            return sum;
+        };
+        // The lateral wave in phase with the pulse sent, the wall's reflection reversed.
+        const struct Arrival
+        {
+            const char* name;
+            double time;
+            double sign;
+        } arrivals[] = {{"lateral wave", lateral, 1.0}, {"back wall", wall, -1.0}};
+        for (const Arrival& arrival : arrivals) {
+            int checked = 0;
+            for (int k = 0; k < setup.positions; ++k) {
+                const double p = setup.positionOf(k);
+                const auto tipNear = [&](const SideDrilledHole& hole) {
+                    return std::any_of(std::begin(tipSides), std::end(tipSides), [&](double sign) {
+                        const double tip = path(p, hole.x, hole.depth + sign * setup.holeDiameter / 2.0) / c;
+                        return std::fabs(tip - arrival.time) <= clear;
+                    });
+                };
+                if (std::any_of(setup.holes.begin(), setup.holes.end(), tipNear))
+                    continue;
+                const std::vector<double> ascan = blocks[k].ascan(0);
+                const double expected = (arrival.time - setup.windowStart) * setup.samplingRate;
+                const double found = envelopePeak(ascan, setup, expected);
+                QVERIFY2(std::fabs(found - expected) <= 1.0, qPrintable(QStringLiteral("%1 at position %2: %3 for %4")
+                                                                            .arg(QLatin1String(arrival.name))
+                                                                            .arg(k)
+                                                                            .arg(found)
+                                                                            .arg(expected)));
+                QVERIFY2(arrival.sign * phase(ascan, arrival.time) > 0.0,
+                         qPrintable(QStringLiteral("%1 at position %2").arg(QLatin1String(arrival.name)).arg(k)));
+                ++checked;
+            }
+            qInfo("%s at %.3f µs, checked at %d positions", arrival.name, arrival.time, checked);
+            QVERIFY2(checked >= setup.positions / 8, qPrintable(QString::number(checked)));
+        }
+    }
+
+    // Every built-in layout the library offers a recording (as the views tree lists them,
+    // read back as the program reads its resources) fits the recording's scans: its scan
+    // ids map onto the file's one scan, so that dropping it loads its views.
+    void offeredLayoutsFitTheRecording_data()
+    {
+        runs(true, true);
+    }
+    void offeredLayoutsFitTheRecording()
+    {
+        using namespace hmi::layout;
+        QFETCH(QString, run);
+        const QByteArray name = run.toLatin1();
+        FileNode* file = addFile();
+        file->load(fileOf(name.constData(), "vldata"), true);
+        const LayoutProfile profile = LayoutLibrary::fileProfile(file->objectName());
+        QStringList offered;
+        for (const StandardLayout& layout : standardLayouts()) {
+            HLayoutDoc doc;
+            try {
+                doc.loadXml(layout.document.toXml());
+            } catch (const hmi::Exception& e) {
+                QFAIL(qPrintable(layout.resourcePath + QStringLiteral(": ") + e.message()));
+            }
+            if (!LayoutLibrary::fits({LayoutLibrary::layoutProfile(doc), doc}, profile))
+                continue;
+            offered << layout.resourcePath;
+            QVERIFY2(doc.reorderScanIds(0, file->config()), qPrintable(layout.resourcePath));
+            for (const LayoutItemRecord& item : doc.windows.first().first().items)
+                QCOMPARE(item.scanIndex, 0);
+        }
+        qInfo("%s is offered %s", name.constData(), qPrintable(offered.join(QStringLiteral(", "))));
+        QVERIFY(!offered.isEmpty());
+    }
+
     // The data file keeps the sheet the recording opens on, as the program keeps a file's
     // sheets: a session layout of the one file (this file) whose views are those of the
     // scan type, each of the file's only scan, bound to the file once it is open.
@@ -485,6 +629,8 @@ private slots:
         QTest::newRow("sectorial") << "sectorial" << QList<int>{0, 1, 2, 7};
         QTest::newRow("linear") << "linear" << QList<int>{1, 2, 7};
         QTest::newRow("conventional") << "conventional" << QList<int>{1, 2};
+        // 31 the TOFD view.
+        QTest::newRow("tofd") << "tofd" << QList<int>{1, 31};
     }
     void acquisitionLayoutIsStored()
     {
