@@ -113,10 +113,10 @@ QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QS
             // follow it, so that a step along the scan or across the laws shows the new
             // frame in each.
             auto holder = sheet.items.end();
-            for (const int type : {cScanView, bScanView, tofdView})
+            for (const int kind : {cScanView, bScanView, tofdView})
                 if (holder == sheet.items.end())
                     holder = std::find_if(sheet.items.begin(), sheet.items.end(),
-                                          [type](const LayoutItemRecord& r) { return r.contentId == type; });
+                                          [kind](const LayoutItemRecord& r) { return r.contentId == kind; });
             if (holder != sheet.items.end()) {
                 holder->cursors = {LayoutCursorRecord(sheetCursorKind, sheetCursorId)};
                 for (LayoutItemRecord& record : sheet.items) {

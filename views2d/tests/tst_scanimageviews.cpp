@@ -526,9 +526,12 @@ private slots:
         hosted.view->refresh();
         const auto node = [box] { return dynamic_cast<hmi::model::AnnotationCursorNode*>(box->node()); };
         const double strongest = expected.strongest * 100.0 / 32767.0;
+        // The box's values come as its cells do: the strongest can be there before the
+        // weakest.
         const auto measured = [&] {
             ParamSysLocker locker;
-            return !node()->evalAmplitude1.isUnset() && std::abs(node()->evalAmplitude1.value() - strongest) < 1e-9;
+            return !node()->evalAmplitude1.isUnset() && std::abs(node()->evalAmplitude1.value() - strongest) < 1e-9
+                   && std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 32767.0) < 1e-9;
         };
         QTRY_VERIFY_WITH_TIMEOUT(measured(), flowTimeoutMs);
         int law = -1;
