@@ -434,11 +434,15 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
     m_headerBar->setVisible(m_headerVisible);
     m_viewWidget->setView(shown);
     applyLayoutFlags(m_layoutFlags);
-    restoreSavedCursors(record);
+    const QString savedCursor = restoreSavedCursors(record);
     if (!context.flag) {
         shown->addDefaultPointCursor(-1);
         shown->addDefaultCursor(-1);
     }
+    // The keys step the cursor the sheet was saved with, which the other views may follow,
+    // rather than one the view makes for itself.
+    if (const int saved = shown->cursors().indexOfId(savedCursor); saved >= 0)
+        shown->cursors().setCurrent(saved);
     rebuildHeaderItems();
     m_headerBar->setVisible(m_headerVisible);
     {
@@ -655,11 +659,15 @@ void ViewLayoutItem::restoreSavedSettings(const LayoutItemRecord& record)
     m_headerVisible = settings.option9.value();
 }
 
-void ViewLayoutItem::restoreSavedCursors(const LayoutItemRecord& record)
+QString ViewLayoutItem::restoreSavedCursors(const LayoutItemRecord& record)
 {
     ViewBase* shown = m_view.get();
-    for (const LayoutCursorRecord& cursor : record.cursors)
-        shown->createCursorByKind(cursor.cursorKind, cursor.state.documentElement(), cursor.layoutId);
+    QString first;
+    for (const LayoutCursorRecord& cursor : record.cursors) {
+        const QString id = shown->createCursorByKind(cursor.cursorKind, cursor.state.documentElement(), cursor.layoutId);
+        if (first.isEmpty())
+            first = id;
+    }
     for (const LayoutCursorRecord& annotation : record.annotations) {
         if (annotation.cursorKind == hmi::model::CursorNode::RectBoxKind)
             shown->addRectBoxCursor(annotation.layoutId, true);
@@ -684,6 +692,7 @@ void ViewLayoutItem::restoreSavedCursors(const LayoutItemRecord& record)
     connect(&shown->cursors(), &hmi::views2d::CursorList::signalCursorListChanged, this,
             [this] { linkCursorNodes(0); });
     linkCursorNodes(0);
+    return first;
 }
 
 // --- the view's notifier and the item's events ----------------------------------------------------------

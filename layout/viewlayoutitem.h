@@ -218,7 +218,8 @@ private:
     // The saved settings, each on its own: a refused one is named in the log and in
     // refusedSettings() and keeps the value it had.
     void restoreSavedSettings(const LayoutItemRecord& record);
-    void restoreSavedCursors(const LayoutItemRecord& record);
+    // The id of the first cursor it made, empty when none.
+    QString restoreSavedCursors(const LayoutItemRecord& record);
     void buildRulers();
     void buildColourScale();
     void buildHeaderBar();

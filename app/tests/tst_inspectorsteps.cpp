@@ -171,6 +171,47 @@ private slots:
         }
         closeAllWindows();
     }
+
+    // The arrow keys on the C-scan step its cursor a frame at a time along the scan, and
+    // every view that follows it stands on the new frame.
+    void arrowKeysStepTheFrame()
+    {
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        QCOMPARE(frames.size(), 4);
+        const ViewFrame cscan =
+            *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });
+        QList<Standing> before;
+        for (const ViewFrame& frame : frames)
+            before << standingOf(frame);
+        cscan.widget->setFocus();
+        // Three presses right, one back: each a frame, though a press is worth a pixel.
+        const struct
+        {
+            Qt::Key key;
+            int presses;
+            int frames;
+        } steps[] = {{Qt::Key_Right, 3, 3}, {Qt::Key_Left, 1, -1}};
+        int moved = 0;
+        for (const auto& step : steps) {
+            for (int i = 0; i < step.presses; ++i)
+                QTest::keyClick(cscan.widget, step.key);
+            QCoreApplication::processEvents();
+            moved += step.frames;
+            for (int k = 0; k < frames.size(); ++k) {
+                if (frames.at(k).typeCode == 7)
+                    continue;
+                const Standing now = standingOf(frames.at(k));
+                QVERIFY2(now.frame == before.at(k).frame + moved && now.law == before.at(k).law,
+                         qPrintable(QStringLiteral("view %1 stands on frame %2, law %3; it stood on %4, %5 and the "
+                                                   "keys moved %6 frames")
+                                        .arg(frames.at(k).typeCode).arg(now.frame).arg(now.law)
+                                        .arg(before.at(k).frame).arg(before.at(k).law).arg(moved)));
+            }
+        }
+        closeAllWindows();
+    }
 };
 
 VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorSteps)

@@ -56,6 +56,9 @@ public:
     virtual double step(hmi::param::Param* node) const;
     // Moves the coordinate by a delta.
     virtual void shiftCoordinate(hmi::param::Param* node, double delta) const;
+    // The least move shiftCoordinate makes of a coordinate that moves in whole cells (an
+    // index, a focal law): one cell; 0 for a coordinate that moves by any amount.
+    virtual double wholeCell(hmi::param::Param* /*node*/) const { return 0.0; }
 
     // The colour at half its value (QColor::darker with factor 200).
     QColor darkColor() const;
@@ -123,6 +126,7 @@ public:
     hmi::param::Param* sourceNodeOf(hmi::param::Param* node) const { return m_style->sourceNodeOf(node); }
     hmi::param::Param* coordinateLeafOf(hmi::param::Param* node) const { return m_style->coordinateLeafOf(node); }
     double step(hmi::param::Param* node) const { return m_style->step(node); }
+    double wholeCell(hmi::param::Param* node) const { return m_style->wholeCell(node); }
 
 private:
     std::unique_ptr<Style> m_style;

@@ -289,6 +289,26 @@ double CoordinateStyle::step(Param* node) const
     return (values->sampleEnd() - values->doubleMember(ScanValuesRecord::PathOrigin).value()) / double(count);
 }
 
+double CoordinateStyle::wholeCell(Param* node) const
+{
+    switch (shiftRule()) {
+    case CoordinateShift::Nearest: return 1.0;
+    case CoordinateShift::ToStep: return stepSize > 0.0 ? stepSize : 0.0;
+    case CoordinateShift::Plain: break;
+    }
+    const CoordinateSetRow& row = setRowOf(m_set);
+    if (row.integer)
+        return 1.0;
+    // A coordinate along an encoder axis moves by the axis' step, the one its leaf keeps;
+    // the part's coordinates move by any amount.
+    if (m_set != CoordinateSet::F && m_set != CoordinateSet::G)
+        return 0.0;
+    ParamSysLocker locker;
+    const auto* leaf = dynamic_cast<const hmi::param::ValueLeaf<double>*>(row.coordinate(styledPointOf(node)));
+    const double step = leaf ? leaf->step() : 0.0;
+    return std::isfinite(step) && step > 0.0 ? step : 0.0;
+}
+
 void CoordinateStyle::shiftCoordinate(Param* node, double delta) const
 {
     ParamSysLocker locker;

@@ -60,6 +60,8 @@ public:
     // The path distance steps by one sample of the scan.
     double step(hmi::param::Param* node) const override;
     void shiftCoordinate(hmi::param::Param* node, double delta) const override;
+    // One for the integer moves, the step for the stepped ones.
+    double wholeCell(hmi::param::Param* node) const override;
 
     // The value of the point that linkCursors joins.
     hmi::param::Param* linkedValueOf(hmi::param::Param* node) const;

@@ -513,6 +513,12 @@ void CursorBase::nudge(int steps, int axis)
             if (mirrored)
                 delta = -delta;
         }
+        // A coordinate that moves in whole cells (a frame, a law) moves at least one per
+        // key press: a press worth less than a cell would round back to where it was, and
+        // the arrow keys would never leave the cell.
+        const double cell = style.wholeCell(cursor->point(0));
+        if (cell > 0.0 && std::fabs(delta) < cell)
+            delta = std::copysign(cell, delta != 0.0 ? delta : double(steps));
         // A style with a step limit moves no further than that per step.
         const double limit = style.step(cursor->point(0));
         if (limit > 0.0)
