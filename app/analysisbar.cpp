@@ -178,8 +178,9 @@ void AnalysisBar::bindLeaf()
     try {
         ParamSysLocker locker;
         if (Param* leaf = boundParam()) {
-            if (auto* named = dynamic_cast<hmi::param::Leaf*>(leaf))
-                m_spinBox->setPrefix(named->displayName() + QStringLiteral(" - "));
+            // The leaf's label ("Scan position"), not its name in the tree ("yIndex").
+            if (dynamic_cast<hmi::param::Leaf*>(leaf))
+                m_spinBox->setPrefix(leaf->label() + QStringLiteral(" - "));
             leaf->connectChanged(this, SLOT(slotParamSysChanged()));
         }
     } catch (const Exception& e) {

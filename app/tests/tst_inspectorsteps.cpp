@@ -39,12 +39,19 @@ Standing standingOf(const ViewFrame& frame)
     return point ? Standing{point->yIndex->value(), point->pathIndex->value()} : Standing{};
 }
 
-// The analysis bar under a view whose spin box reads with that prefix.
-hmi::app::AnalysisBar* barOf(const ViewFrame& frame, const QString& prefix)
+// The analysis bar under a view that steps the point's leaf of that name, and the label
+// it shows it by.
+hmi::app::AnalysisBar* barOf(const ViewFrame& frame, const QString& leaf, const QString& label)
 {
-    for (auto* bar : frame.frame->findChildren<hmi::app::AnalysisBar*>())
-        if (bar->spinBox()->prefix().startsWith(prefix))
-            return bar;
+    for (auto* bar : frame.frame->findChildren<hmi::app::AnalysisBar*>()) {
+        hmi::param::ParamSysLocker locker;
+        hmi::param::Param* bound = bar->boundParam();
+        if (bound && bound->objectName() == leaf) {
+            if (!bar->spinBox()->prefix().startsWith(label))
+                qWarning("the bar of %s reads \"%s\"", qPrintable(leaf), qPrintable(bar->spinBox()->prefix()));
+            return bar->spinBox()->prefix().startsWith(label) ? bar : nullptr;
+        }
+    }
     return nullptr;
 }
 
@@ -136,8 +143,9 @@ private slots:
         };
         for (const Step step : {Step{echoFrameOf(laws / 2), laws / 2}, Step{echoFrameOf(laws - 1), laws - 1},
                                 Step{echoFrameOf(0), 0}}) {
-            hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"));
-            hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"));
+            // Each bar names what it steps as a user reads it.
+            hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+            hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
             QVERIFY(frameBar && lawBar);
             typeInto(frameBar, step.frame);
             typeInto(lawBar, step.law);
