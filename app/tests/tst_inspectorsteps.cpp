@@ -4,6 +4,9 @@
 #include "wholeprogram.h"
 
 #include "app/analysisbar.h"
+#include "layout/viewlayoutitem.h"
+#include "model/document/valuerecord.h"
+#include "views2d/scalebar.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "param/paramsys.h"
@@ -14,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 
 using namespace wholeprogram;
 
@@ -80,6 +84,55 @@ QPoint traceTop(const QImage& picture)
             if (isTraceGreen(image.pixel(x, y)))
                 return QPoint(x, y);
     return QPoint(-1, -1);
+}
+
+// The positions the C-scan's ruler along the scan gives the picture's two edges: its
+// horizontal ruler that reads a span.
+std::optional<QPair<double, double>> scanRulerSpan(const ViewFrame& frame)
+{
+    using hmi::layout::ViewLayoutItem;
+    for (const auto which : {ViewLayoutItem::TopRuler, ViewLayoutItem::BottomRuler}) {
+        hmi::views2d::ScaleBar* ruler = frame.frame->viewItem()->ruler(which);
+        const hmi::model::ValueRecordPtr record = ruler && ruler->isVisible() ? ruler->valueRecord() : nullptr;
+        if (record && !record->isEmpty())
+            return qMakePair(record->valueAt(0.0), record->valueAt(1.0));
+    }
+    return std::nullopt;
+}
+
+// The column of the picture's middle row whose colour lies farthest from the row's most
+// common one, dark columns of no data and the edges aside: where the row crosses a hole's
+// echo.
+int echoColumn(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int y = image.height() / 2;
+    QHash<QRgb, int> counts;
+    for (int x = 0; x < image.width(); ++x)
+        ++counts[image.pixel(x, y)];
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    int best = -1;
+    int farthest = -1;
+    // The picture's edges hold the cursor's line at the first position and its frame.
+    constexpr int edge = 6;
+    for (int x = edge; x < image.width() - edge; ++x) {
+        const QRgb p = image.pixel(x, y);
+        // The dark strip of positions not recorded is no echo.
+        if (std::max({qRed(p), qGreen(p), qBlue(p)}) < 64)
+            continue;
+        const int d = std::abs(qRed(p) - qRed(common)) + std::abs(qGreen(p) - qGreen(common)) + std::abs(qBlue(p) - qBlue(common));
+        if (d > farthest) {
+            farthest = d;
+            best = x;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -218,6 +271,72 @@ private slots:
                                         .arg(before.at(k).frame).arg(before.at(k).law).arg(moved)));
             }
         }
+        closeAllWindows();
+    }
+
+    // Zoomed with the wheel and scrolled with a Ctrl-drag, the C-scan's ruler along the scan
+    // follows the picture: the hole's echo the picture's middle row crosses stands at the
+    // same position on the ruler, within a scan step, before and after.
+    void scanRulerFollowsZoomAndScroll()
+    {
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        const ViewFrame cscan =
+            *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });
+        const auto echoPosition = [&](const QString& name, double& width) {
+            const QImage picture = settledPicture(cscan);
+            keepPicture(cscan.frame->grab().toImage(), name);
+            const auto span = scanRulerSpan(cscan);
+            if (!span)
+                return qQNaN();
+            width = std::abs(span->second - span->first);
+            const double share = (echoColumn(picture) + 0.5) / picture.width();
+            return span->first + share * (span->second - span->first);
+        };
+        double all = 0.0;
+        const double before = echoPosition(QStringLiteral("cscan-whole"), all);
+        QVERIFY2(std::isfinite(before), "the C-scan shows no ruler along the scan");
+        QVERIFY(all >= setup.positions * setup.positionStep - 1.0);
+
+        // The wheel, turned up over the echo: the picture shows fewer positions.
+        const QImage shown = settledPicture(cscan);
+        const QPoint at(echoColumn(shown), shown.height() / 2);
+        QWheelEvent wheel(at, cscan.widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(cscan.widget, &wheel);
+        double zoomed = 0.0;
+        const double afterZoom = echoPosition(QStringLiteral("cscan-zoomed"), zoomed);
+        QVERIFY2(zoomed < all, qPrintable(QStringLiteral("the ruler spans %1 mm after the zoom, %2 before").arg(zoomed).arg(all)));
+        QVERIFY2(std::abs(afterZoom - before) <= 1.5 * setup.positionStep,
+                 qPrintable(QStringLiteral("the echo at %1 mm on the ruler, %2 before the zoom").arg(afterZoom).arg(before)));
+
+        // A Ctrl-drag a fifth of the picture to the left, away from the cursor's lines (a
+        // press on those takes the cursor): later positions come into the picture.
+        const auto spanBefore = scanRulerSpan(cscan);
+        const QPoint from(shown.width() * 7 / 10, shown.height() * 7 / 10);
+        const QPoint to = from - QPoint(shown.width() / 5, 0);
+        QTest::mousePress(cscan.widget, Qt::LeftButton, Qt::ControlModifier, from);
+        // QTest's move of a widget only sets the pointer's position: the moves with the
+        // button held are sent as the window system sends them.
+        for (const QPoint& p : {from + (to - from) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, p, cscan.widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::ControlModifier);
+            QCoreApplication::sendEvent(cscan.widget, &move);
+        }
+        QTest::mouseRelease(cscan.widget, Qt::LeftButton, Qt::ControlModifier, to);
+        double scrolled = 0.0;
+        const double afterScroll = echoPosition(QStringLiteral("cscan-scrolled"), scrolled);
+        const auto spanAfter = scanRulerSpan(cscan);
+        QVERIFY(spanBefore && spanAfter);
+        // The picture moved: its edges read other positions, a few scan steps off.
+        QVERIFY2(std::abs(spanAfter->first - spanBefore->first) >= 2.0 * setup.positionStep,
+                 qPrintable(QStringLiteral("the ruler read %1 .. %2 before the drag, %3 .. %4 after")
+                                .arg(spanBefore->first).arg(spanBefore->second).arg(spanAfter->first).arg(spanAfter->second)));
+        QVERIFY2(std::abs(afterScroll - before) <= 1.5 * setup.positionStep,
+                 qPrintable(QStringLiteral("the echo at %1 mm on the ruler after the scroll (%2 .. %3), %4 before")
+                                .arg(afterScroll).arg(spanAfter->first).arg(spanAfter->second).arg(before)));
         closeAllWindows();
     }
 };
