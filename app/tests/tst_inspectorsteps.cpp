@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using namespace wholeprogram;
@@ -100,6 +101,22 @@ std::optional<QPair<double, double>> scanRulerSpan(const ViewFrame& frame)
     return std::nullopt;
 }
 
+// The depths the sector view's ruler beside it gives the picture's top and bottom.
+std::optional<QPair<double, double>> depthRulerSpan(const ViewFrame& frame)
+{
+    using hmi::layout::ViewLayoutItem;
+    for (const auto which : {ViewLayoutItem::LeftRuler, ViewLayoutItem::RightRuler}) {
+        hmi::views2d::ScaleBar* ruler = frame.frame->viewItem()->ruler(which);
+        const hmi::model::ValueRecordPtr record = ruler && ruler->isVisible() ? ruler->valueRecord() : nullptr;
+        if (record && !record->isEmpty()) {
+            const double a = record->valueAt(0.0);
+            const double b = record->valueAt(1.0);
+            return qMakePair(std::min(a, b), std::max(a, b));
+        }
+    }
+    return std::nullopt;
+}
+
 // The column of the picture's middle row whose colour lies farthest from the row's most
 // common one, dark columns of no data and the edges aside: where the row crosses a hole's
 // echo.
@@ -157,6 +174,7 @@ private slots:
             return *std::find_if(frames.cbegin(), frames.cend(), [type](const ViewFrame& f) { return f.typeCode == type; });
         };
         const ViewFrame sector = frameOf(0);
+        QVERIFY(sector.frame->viewItem());
         const ViewFrame ascan = frameOf(1);
         QFile unitData(runFile(QStringLiteral("sectorial"), "kdu"));
         QVERIFY(unitData.open(QIODevice::ReadOnly));
@@ -224,6 +242,42 @@ private slots:
             const double fullScale = 16377.0;
             const QPoint expected(int(double(at) * picture.width() / setup.samples),
                                   int(std::lround((picture.height() - 1) * (1.0 - largest / fullScale))));
+            // The sector view shows the echo where the file's sample lies: its sound path
+            // from the law's exit point (where each law's window starts) at the law's
+            // angle. The palette's top colour marks it; the interface at the top aside.
+            {
+                const double angle = (setup.firstAngle + step.law * setup.angleStep) * M_PI / 180.0;
+                const double soundPath = at / setup.samplingRate * setup.shearVelocity / 2.0;
+                const double depth = soundPath * std::cos(angle);
+                const QImage fan = settledPicture(sector).convertToFormat(QImage::Format_RGB32);
+                keepPicture(sector.frame->grab().toImage(),
+                            QStringLiteral("sector-frame-%1-law-%2").arg(step.frame).arg(step.law));
+                const auto span = depthRulerSpan(sector);
+                QVERIFY(span);
+                const auto depthOf = [&](int y) { return span->first + (span->second - span->first) * (y + 0.5) / fan.height(); };
+                double sum = 0.0;
+                double weight = 0.0;
+                for (int y = 0; y < fan.height(); ++y) {
+                    if (std::abs(depthOf(y) - depth) > 3.0)
+                        continue;
+                    for (int x = 0; x < fan.width(); ++x) {
+                        const QRgb p = fan.pixel(x, y);
+                        if (qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90) {
+                            sum += depthOf(y);
+                            weight += 1.0;
+                        }
+                    }
+                }
+                QVERIFY2(weight > 0.0, "the sector view shows no echo near the file's");
+                const double shown = sum / weight;
+                QEXPECT_FAIL("", "the sector view draws a hole's echo as a streak some 3 mm long across the laws, "
+                                 "its middle 0.4 to 0.9 mm below the depth the file's samples give",
+                             Continue);
+                QVERIFY2(std::abs(shown - depth) <= 0.3,
+                         qPrintable(QStringLiteral("frame %1, law %2: the file's echo at %3 mm depth, the sector "
+                                                   "view's at %4 mm")
+                                        .arg(step.frame).arg(step.law).arg(depth).arg(shown)));
+            }
             QVERIFY2(std::abs(top.y() - expected.y()) <= 2 && std::abs(top.x() - expected.x()) <= 3,
                      qPrintable(QStringLiteral("frame %1, law %2: the tallest peak at (%3, %4), the file's largest "
                                                "sample %5 (sample %6) at (%7, %8) of %9 x %10")
@@ -318,6 +372,7 @@ private slots:
         const QPoint from(shown.width() * 7 / 10, shown.height() * 7 / 10);
         const QPoint to = from - QPoint(shown.width() / 5, 0);
         QTest::mousePress(cscan.widget, Qt::LeftButton, Qt::ControlModifier, from);
+        QVERIFY2(cscan.view->interactionMode() == 1, "the press took a cursor instead of the picture");
         // QTest's move of a widget only sets the pointer's position: the moves with the
         // button held are sent as the window system sends them.
         for (const QPoint& p : {from + (to - from) / 2, to}) {
@@ -326,6 +381,10 @@ private slots:
             QCoreApplication::sendEvent(cscan.widget, &move);
         }
         QTest::mouseRelease(cscan.widget, Qt::LeftButton, Qt::ControlModifier, to);
+        // The ruler hears of the new window when the view has drawn it.
+        QTRY_VERIFY_WITH_TIMEOUT(scanRulerSpan(cscan) && std::abs(scanRulerSpan(cscan)->first - spanBefore->first)
+                                                             >= 2.0 * setup.positionStep,
+                                 stepTimeoutMs);
         double scrolled = 0.0;
         const double afterScroll = echoPosition(QStringLiteral("cscan-scrolled"), scrolled);
         const auto spanAfter = scanRulerSpan(cscan);
