@@ -7,7 +7,6 @@
 #include "model/state/viewrolesettings.h"
 #include "model/state/viewsettingsnode.h"
 
-
 #include <QDir>
 #include <QFileInfo>
 

@@ -28,7 +28,6 @@
 #include <QDomElement>
 #include <QFontMetrics>
 #include <QImage>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>

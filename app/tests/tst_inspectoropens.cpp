@@ -32,15 +32,8 @@ QList<int> typeCodesOf(const QList<ViewFrame>& frames)
 // The share of the picture's pixels that have its most common colour.
 double largestColourShare(const QImage& picture)
 {
-    QHash<QRgb, int> counts;
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    int most = 0;
-    for (int count : counts)
-        most = std::max(most, count);
-    return image.isNull() ? 1.0 : double(most) / (image.width() * image.height());
+    return image.isNull() ? 1.0 : double(commonColour(image, image.rect()).count) / (image.width() * image.height());
 }
 
 // The share of the picture's columns that hold a pixel of another colour than its most
@@ -48,17 +41,7 @@ double largestColourShare(const QImage& picture)
 double traceColumnShare(const QImage& picture)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
+    const QRgb background = commonColour(image, image.rect()).colour;
     int marked = 0;
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height(); ++y)

@@ -17,6 +17,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <cmath>
 #include <optional>
 
@@ -87,12 +89,12 @@ QPoint traceTop(const QImage& picture)
     return QPoint(-1, -1);
 }
 
-// The positions the C-scan's ruler along the scan gives the picture's two edges: its
-// horizontal ruler that reads a span.
-std::optional<QPair<double, double>> scanRulerSpan(const ViewFrame& frame)
+// The values a view's ruler gives the picture's two ends: the first of the rulers named
+// that is shown and reads a span, from the picture's top or left end to the other.
+std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
+                                               std::initializer_list<hmi::layout::ViewLayoutItem::Ruler> rulers)
 {
-    using hmi::layout::ViewLayoutItem;
-    for (const auto which : {ViewLayoutItem::TopRuler, ViewLayoutItem::BottomRuler}) {
+    for (const auto which : rulers) {
         hmi::views2d::ScaleBar* ruler = frame.frame->viewItem()->ruler(which);
         const hmi::model::ValueRecordPtr record = ruler && ruler->isVisible() ? ruler->valueRecord() : nullptr;
         if (record && !record->isEmpty())
@@ -101,20 +103,19 @@ std::optional<QPair<double, double>> scanRulerSpan(const ViewFrame& frame)
     return std::nullopt;
 }
 
-// The depths the sector view's ruler beside it gives the picture's top and bottom.
+// The positions along the scan at the C-scan picture's left and right edges.
+std::optional<QPair<double, double>> scanRulerSpan(const ViewFrame& frame)
+{
+    return rulerSpan(frame, {hmi::layout::ViewLayoutItem::TopRuler, hmi::layout::ViewLayoutItem::BottomRuler});
+}
+
+// The depths at the sector view picture's top and bottom, the lesser first.
 std::optional<QPair<double, double>> depthRulerSpan(const ViewFrame& frame)
 {
-    using hmi::layout::ViewLayoutItem;
-    for (const auto which : {ViewLayoutItem::LeftRuler, ViewLayoutItem::RightRuler}) {
-        hmi::views2d::ScaleBar* ruler = frame.frame->viewItem()->ruler(which);
-        const hmi::model::ValueRecordPtr record = ruler && ruler->isVisible() ? ruler->valueRecord() : nullptr;
-        if (record && !record->isEmpty()) {
-            const double a = record->valueAt(0.0);
-            const double b = record->valueAt(1.0);
-            return qMakePair(std::min(a, b), std::max(a, b));
-        }
-    }
-    return std::nullopt;
+    auto span = rulerSpan(frame, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+    if (span && span->first > span->second)
+        std::swap(span->first, span->second);
+    return span;
 }
 
 // The column of the picture's middle row whose colour lies farthest from the row's most
@@ -124,16 +125,7 @@ int echoColumn(const QImage& picture)
 {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     const int y = image.height() / 2;
-    QHash<QRgb, int> counts;
-    for (int x = 0; x < image.width(); ++x)
-        ++counts[image.pixel(x, y)];
-    QRgb common = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            common = it.key();
-        }
+    const QRgb common = commonColour(image, QRect(0, y, image.width(), 1)).colour;
     int best = -1;
     int farthest = -1;
     // The picture's edges hold the cursor's line at the first position and its frame.

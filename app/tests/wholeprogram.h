@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
@@ -58,6 +59,27 @@ using hmi::views2d::ViewBase;
 constexpr int stepTimeoutMs = 60000;
 // The size the windows are given.
 inline const QSize windowSize(1600, 1000);
+
+// The most common colour of a part of a picture (Format_RGB32) and how many of its pixels
+// have it: a view's background, or the noise a row of an image crosses.
+struct CommonColour
+{
+    QRgb colour = 0;
+    int count = 0;
+};
+inline CommonColour commonColour(const QImage& image, const QRect& part)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = part & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    CommonColour common;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > common.count)
+            common = CommonColour{it.key(), it.value()};
+    return common;
+}
 
 // One 2D view of a sheet with the frame around it.
 struct ViewFrame
