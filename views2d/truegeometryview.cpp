@@ -98,7 +98,13 @@ TrueGeometryView::TrueGeometryView(const QString& fileId, const QString& scanId,
     setSupportsHighlightMode(true);
     m_scene = new QGraphicsScene;
     m_sceneView = new BeamSceneView(this, m_scene);
-    connect(m_sceneView, &BeamSceneView::transformChanged, this, [this] { requestRepaint(); }, Qt::DirectConnection);
+    // A new fit, zoom or scroll moves the scene under the rulers: they read it again.
+    connect(m_sceneView, &BeamSceneView::transformChanged, this, [this] {
+        requestRepaint();
+        notifyHost(LayoutChanged);
+    }, Qt::DirectConnection);
+    for (QScrollBar* bar : {m_sceneView->horizontalScrollBar(), m_sceneView->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { notifyHost(LayoutChanged); });
     if (isLinearScan())
         m_renderer = std::make_unique<LinearBeamImageRenderer>();
     else
@@ -489,18 +495,21 @@ QPoint TrueGeometryView::pixelOfGridPoint(const int& line, const int& sample)
     return m_sceneView->mapFromScene(QPointF(middle.x(), middle.z()));
 }
 
+// The rulers run along the scene view's viewport, from the near edge of its first pixel to
+// the far edge of its last: the view's image buffer is sized by its own rule and may differ
+// from what the scene view shows.
 void TrueGeometryView::horizontalValueRange(float& low, float& high)
 {
-    const int last = std::max(0, image().width - 1);
+    const QWidget* port = m_sceneView->viewport();
     low = float(m_sceneView->mapToScene(QPoint(0, 0)).x());
-    high = float(m_sceneView->mapToScene(QPoint(last, 0)).x());
+    high = float(m_sceneView->mapToScene(QPoint(port->width(), 0)).x());
 }
 
 void TrueGeometryView::verticalValueRange(float& low, float& high)
 {
-    const int last = std::max(0, image().height - 1);
+    const QWidget* port = m_sceneView->viewport();
     low = float(m_sceneView->mapToScene(QPoint(0, 0)).y());
-    high = float(m_sceneView->mapToScene(QPoint(0, last)).y());
+    high = float(m_sceneView->mapToScene(QPoint(0, port->height())).y());
 }
 
 void TrueGeometryView::followBoundCursor()

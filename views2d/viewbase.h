@@ -615,6 +615,8 @@ public slots:
     // the scan's outline for the views of a kind-0 or kind-1 scan of type codes 0 and 9.
     virtual void updateOutline();
     void readPaletteSettings();
+    // Tells the view's frame (its rulers, its colour scale) that what it shows moved.
+    void notifyHost(int code);
 
 private slots:
     void onSecondCollector();
@@ -624,7 +626,6 @@ private slots:
 private:
     friend class ViewLocker;
 
-    void notifyHost(int code);
     QString resolveBoundCursor(hmi::model::FileNode* file, hmi::model::ViewNode* node, const QString& boundCursorId);
     void removeOwnNodes();
     void waitWhileBusy(QElapsedTimer& clock, bool& warned, bool& gaveUp);

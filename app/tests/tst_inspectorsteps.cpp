@@ -14,6 +14,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QWheelEvent>
 #include <QtEndian>
 
 #include <algorithm>
@@ -132,10 +133,14 @@ int echoColumn(const QImage& picture)
     constexpr int edge = 6;
     for (int x = edge; x < image.width() - edge; ++x) {
         const QRgb p = image.pixel(x, y);
-        // The dark strip of positions not recorded is no echo.
+        // The dark strip of positions not recorded is no echo, nor is a line down the
+        // picture (the cursor's): an echo stands out of its row and of its column.
         if (std::max({qRed(p), qGreen(p), qBlue(p)}) < 64)
             continue;
-        const int d = std::abs(qRed(p) - qRed(common)) + std::abs(qGreen(p) - qGreen(common)) + std::abs(qBlue(p) - qBlue(common));
+        const auto distance = [p](QRgb other) {
+            return std::abs(qRed(p) - qRed(other)) + std::abs(qGreen(p) - qGreen(other)) + std::abs(qBlue(p) - qBlue(other));
+        };
+        const int d = std::min(distance(common), distance(commonColour(image, QRect(x, 0, 1, image.height())).colour));
         if (d > farthest) {
             farthest = d;
             best = x;
@@ -204,8 +209,8 @@ private slots:
             int frame;
             int law;
         };
-        for (const Step step : {Step{echoFrameOf(laws / 2), laws / 2}, Step{echoFrameOf(laws - 1), laws - 1},
-                                Step{echoFrameOf(0), 0}}) {
+        const Step steps[] = {{echoFrameOf(laws / 2), laws / 2}, {echoFrameOf(laws - 1), laws - 1}, {echoFrameOf(0), 0}};
+        for (const Step& step : steps) {
             // Each bar names what it steps as a user reads it.
             hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
             hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
@@ -235,40 +240,76 @@ private slots:
             const QPoint expected(int(double(at) * picture.width() / setup.samples),
                                   int(std::lround((picture.height() - 1) * (1.0 - largest / fullScale))));
             // The sector view shows the echo where the file's sample lies: its sound path
-            // from the law's exit point (where each law's window starts) at the law's
-            // angle. The palette's top colour marks it; the interface at the top aside.
-            {
-                const double angle = (setup.firstAngle + step.law * setup.angleStep) * M_PI / 180.0;
-                const double soundPath = at / setup.samplingRate * setup.shearVelocity / 2.0;
-                const double depth = soundPath * std::cos(angle);
+            // from the law's exit point (where each law's window starts) along the law's
+            // angle, read off the view's rulers. The palette's top colour marks it. The laws
+            // beside it see the hole too (the beam is wider than a law's step), each at its
+            // own path: only the pixels of the stepped law's own wedge of the fan count.
+            const double angle = (setup.firstAngle + step.law * setup.angleStep) * M_PI / 180.0;
+            const double depth = at / setup.samplingRate * setup.shearVelocity / 2.0 * std::cos(angle);
+            // Snell's law at the wedge's foot: the ray leaves the array's middle at the
+            // incidence that refracts to the law's angle. The view measures across from the
+            // wedge's back, its length behind the probe's reference point.
+            const double incidence = std::asin(setup.wedgeVelocity / setup.shearVelocity * std::sin(angle));
+            const QPointF exitPoint(setup.wedgeLength + setup.arrayCentreX + setup.wedgeHeight * std::tan(incidence), 0.0);
+            const auto shownDepth = [&]() -> std::optional<double> {
                 const QImage fan = settledPicture(sector).convertToFormat(QImage::Format_RGB32);
-                keepPicture(sector.frame->grab().toImage(),
-                            QStringLiteral("sector-frame-%1-law-%2").arg(step.frame).arg(step.law));
-                const auto span = depthRulerSpan(sector);
-                QVERIFY(span);
-                const auto depthOf = [&](int y) { return span->first + (span->second - span->first) * (y + 0.5) / fan.height(); };
+                const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+                const auto down = depthRulerSpan(sector);
+                if (!across || !down)
+                    return std::nullopt;
                 double sum = 0.0;
                 double weight = 0.0;
                 for (int y = 0; y < fan.height(); ++y) {
-                    if (std::abs(depthOf(y) - depth) > 3.0)
-                        continue;
+                    const double z = down->first + (down->second - down->first) * (y + 0.5) / fan.height();
                     for (int x = 0; x < fan.width(); ++x) {
+                        const double lateral = across->first + (across->second - across->first) * (x + 0.5) / fan.width();
+                        const double seen = std::atan2(lateral - exitPoint.x(), z - exitPoint.y());
+                        const double path = std::hypot(lateral - exitPoint.x(), z - exitPoint.y());
+                        if (std::abs(seen - angle) > 0.5 * setup.angleStep * M_PI / 180.0 || std::abs(path * std::cos(angle) - depth) > 3.0)
+                            continue;
                         const QRgb p = fan.pixel(x, y);
                         if (qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90) {
-                            sum += depthOf(y);
+                            sum += path * std::cos(angle);
                             weight += 1.0;
                         }
                     }
                 }
-                QVERIFY2(weight > 0.0, "the sector view shows no echo near the file's");
-                const double shown = sum / weight;
-                QEXPECT_FAIL("", "the sector view draws a hole's echo as a streak some 3 mm long across the laws, "
-                                 "its middle 0.4 to 0.9 mm below the depth the file's samples give",
-                             Continue);
-                QVERIFY2(std::abs(shown - depth) <= 0.3,
-                         qPrintable(QStringLiteral("frame %1, law %2: the file's echo at %3 mm depth, the sector "
-                                                   "view's at %4 mm")
-                                        .arg(step.frame).arg(step.law).arg(depth).arg(shown)));
+                return weight > 0.0 ? std::optional<double>(sum / weight) : std::nullopt;
+            };
+            const auto checkSectorDepth = [&](const char* how) {
+                keepPicture(sector.frame->grab().toImage(),
+                            QStringLiteral("sector-frame-%1-law-%2-%3").arg(step.frame).arg(step.law).arg(QLatin1String(how)));
+                const std::optional<double> shown = shownDepth();
+                QVERIFY2(shown, qPrintable(QStringLiteral("%1: the sector view shows no echo near the file's").arg(QLatin1String(how))));
+                QVERIFY2(std::abs(*shown - depth) <= 0.3,
+                         qPrintable(QStringLiteral("frame %1, law %2, %3: the file's echo at %4 mm depth, the sector "
+                                                   "view's at %5 mm")
+                                        .arg(step.frame).arg(step.law).arg(QLatin1String(how)).arg(depth).arg(*shown)));
+            };
+            checkSectorDepth("fitted");
+            const auto fittedSpan = depthRulerSpan(sector);
+            if (QTest::currentTestFailed())
+                return;
+            // Zoomed in on the echo by the wheel, the rulers follow the picture.
+            if (&step == &steps[std::size(steps) - 1]) {
+                // Over the echo, where the rulers put it; the picture lets the pointer
+                // through to the view under it.
+                const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+                QVERIFY(across && fittedSpan);
+                const QPointF echo = exitPoint + QPointF(depth * std::tan(angle), depth);
+                const QPoint centre(int((echo.x() - across->first) / (across->second - across->first) * sector.widget->width()),
+                                    int((echo.y() - fittedSpan->first) / (fittedSpan->second - fittedSpan->first) * sector.widget->height()));
+                QWheelEvent wheel(centre, sector.widget->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(sector.widget, &wheel);
+                const auto zoomedIn = [&] {
+                    const auto zoomedSpan = depthRulerSpan(sector);
+                    return zoomedSpan && zoomedSpan->second - zoomedSpan->first < 0.9 * (fittedSpan->second - fittedSpan->first);
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(zoomedIn(), "the wheel did not zoom the sector view's rulers in", stepTimeoutMs);
+                checkSectorDepth("zoomed");
+                if (QTest::currentTestFailed())
+                    return;
             }
             QVERIFY2(std::abs(top.y() - expected.y()) <= 2 && std::abs(top.x() - expected.x()) <= 3,
                      qPrintable(QStringLiteral("frame %1, law %2: the tallest peak at (%3, %4), the file's largest "
@@ -358,11 +399,14 @@ private slots:
         QVERIFY2(std::abs(afterZoom - before) <= 1.5 * setup.positionStep,
                  qPrintable(QStringLiteral("the echo at %1 mm on the ruler, %2 before the zoom").arg(afterZoom).arg(before)));
 
-        // A Ctrl-drag a fifth of the picture to the left, away from the cursor's lines (a
-        // press on those takes the cursor): later positions come into the picture.
+        // A Ctrl-drag a fifth of the picture towards the echo's far side, away from the
+        // cursor's lines (a press on those takes the cursor): positions beyond the other
+        // edge come into the picture, and the echo stays in it.
         const auto spanBefore = scanRulerSpan(cscan);
-        const QPoint from(shown.width() * 7 / 10, shown.height() * 7 / 10);
-        const QPoint to = from - QPoint(shown.width() / 5, 0);
+        const QImage zoomedPicture = settledPicture(cscan);
+        const bool echoOnTheLeft = echoColumn(zoomedPicture) < zoomedPicture.width() / 2;
+        const QPoint from(shown.width() * (echoOnTheLeft ? 3 : 7) / 10, shown.height() * 7 / 10);
+        const QPoint to = from + QPoint(echoOnTheLeft ? shown.width() / 5 : -shown.width() / 5, 0);
         QTest::mousePress(cscan.widget, Qt::LeftButton, Qt::ControlModifier, from);
         QVERIFY2(cscan.view->interactionMode() == 1, "the press took a cursor instead of the picture");
         // QTest's move of a widget only sets the pointer's position: the moves with the

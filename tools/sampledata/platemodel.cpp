@@ -99,6 +99,7 @@ std::vector<FocalLaw> focalLaws(const PlateSetup& setup)
         for (int k = 0; k < count; ++k) {
             FocalLaw law;
             law.angle = setup.firstAngle + k * setup.angleStep;
+            law.centreX = setup.arrayCentreX;
             law.centreHeight = setup.wedgeHeight;
             law.firstElement = 0;
             law.elementCount = setup.elements;

@@ -45,6 +45,11 @@ struct PlateSetup
     double wedgeAngle = 36.0;
     double wedgeVelocity = 2.330;
     double wedgeHeight = 8.0;
+    // Where the array's middle lies along the plate from the probe's position: the
+    // encoder's position is the wedge's reference point, its front edge (wedgeLength ahead
+    // of its back), and the array sits up the slope behind it. The laws leave the wedge
+    // some 12 to 15 mm behind its front.
+    double arrayCentreX = -19.0;
     // The wedge block: its length along the beam and its height at the back. The block
     // holds the whole array and every law's exit point lies under it.
     double wedgeLength = 24.0;

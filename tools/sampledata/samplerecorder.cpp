@@ -84,40 +84,81 @@ constexpr int tofdScanKind = 3;
 // The skew that turns a probe's beam along the plate (the encoder's axis).
 constexpr double skewAlongPlate = 90.0;
 
-// The array's middle above the part, from the model's own laws: every sectorial law fires
-// the whole array, so its aperture centre is the array's middle. Nothing while the laws
-// cannot be computed.
-std::optional<double> arrayCentreHeight(const ScanNode& scan)
+// The array's middle, from the model's own laws: every sectorial law fires the whole array,
+// so its aperture centre is the array's middle. Its x along the plate from the probe's
+// reference point (the point the probe's position places, the wedge's own) and its height
+// above the part; nothing while the laws cannot be computed.
+struct ArrayCentre
+{
+    double x = 0.0;
+    double height = 0.0;
+};
+
+std::optional<ArrayCentre> arrayCentreOf(const ScanNode& scan, const WedgeNode& wedge)
 {
     hmi::param::ParamSys::commitPending();
     const WedgeContactGeometry* geometry = pathGeometryOf(scan);
     if (!geometry || geometry->status().code != hmi::geometry::focal::Success || geometry->record()->laws.isEmpty())
         return std::nullopt;
-    return -geometry->record()->laws.first().sides[1].apertureCentre.z();
+    const auto centre = geometry->record()->laws.first().sides[1].apertureCentre;
+    return ArrayCentre{centre.x() - wedge.referencePoint.value().x, -centre.z()};
 }
 
-// Sets the wedge's element height (the slope's height under the array's start) so that
-// the array's middle lies `height` above the part. How far up the slope the middle lies
-// follows the probe's elements and the wedge's offsets, as the model places them; the
-// model's own laws give it.
+// Places the array's middle where the plate's description puts it: `wedgeHeight` above the
+// part through the wedge's element height (the slope's height under the array's start),
+// and `arrayCentreX` ahead of the probe's reference point through the array's offset along
+// the wedge. How each moves the middle follows the probe's elements and the wedge's
+// geometry, as the model places them, so both are found from the model's own laws: each
+// value moves the middle in a straight line, and a few secant steps settle it.
 void placeArrayCentre(const ScanNode& scan, WedgeNode& wedge, const PlateSetup& setup)
 {
-    const double height = setup.wedgeHeight;
     // First as if the middle lay half the array's length up the slope: near enough to keep
     // every element inside the block, where the model computes laws.
     const double halfArray = 0.5 * setup.elements * setup.pitch;
-    setValue(&wedge.elementHeight, height - halfArray * std::sin(setup.wedgeAngle * 3.14159265358979323846 / 180.0),
+    setValue(&wedge.elementHeight,
+             setup.wedgeHeight - halfArray * std::sin(setup.wedgeAngle * 3.14159265358979323846 / 180.0),
              "wedge element height");
-    const std::optional<double> first = arrayCentreHeight(scan);
-    if (!first)
+    std::optional<ArrayCentre> placed = arrayCentreOf(scan, wedge);
+    if (!placed)
         fail(QStringLiteral("The model computes no laws for the scan"));
-    const double rise = *first - wedge.elementHeight.value();
-    setValue(&wedge.elementHeight, height - rise, "wedge element height");
-    const std::optional<double> placed = arrayCentreHeight(scan);
-    if (!placed || std::fabs(*placed - height) > 1e-6)
-        fail(QStringLiteral("The array's middle lies %1 mm above the part, not %2 mm")
-                 .arg(placed ? *placed : qQNaN())
-                 .arg(height));
+    double offset = wedge.primaryOffsetInput.value();
+    double lastOffset = offset;
+    double lastX = placed->x;
+    // Until a second point gives the slope: the offset taken along the plate.
+    double slope = 1.0;
+    for (int step = 0; step < 20; ++step) {
+        const bool xPlaced = std::fabs(placed->x - setup.arrayCentreX) <= 1e-6;
+        const bool heightPlaced = std::fabs(placed->height - setup.wedgeHeight) <= 1e-6;
+        if (xPlaced && heightPlaced)
+            return;
+        if (!xPlaced) {
+            // The wedge keeps the array's start on the block: an offset inside its margin
+            // moves nothing, and the step grows until the middle moves.
+            double change = 0.0;
+            if (offset != lastOffset && placed->x == lastX) {
+                change = std::copysign(std::max(1.0, 2.0 * std::fabs(offset - lastOffset)), setup.arrayCentreX - placed->x);
+            } else {
+                if (offset != lastOffset)
+                    slope = (placed->x - lastX) / (offset - lastOffset);
+                change = (setup.arrayCentreX - placed->x) / slope;
+            }
+            lastOffset = offset;
+            lastX = placed->x;
+            offset += change;
+            setValue(&wedge.primaryOffsetInput, offset, "array offset along the wedge");
+        }
+        if (!heightPlaced)
+            setValue(&wedge.elementHeight, wedge.elementHeight.value() + setup.wedgeHeight - placed->height,
+                     "wedge element height");
+        placed = arrayCentreOf(scan, wedge);
+        if (!placed)
+            fail(QStringLiteral("The model computes no laws for the scan"));
+    }
+    fail(QStringLiteral("The array's middle lies at %1 mm, %2 mm above the part, not at %3 mm, %4 mm above")
+             .arg(placed->x)
+             .arg(placed->height)
+             .arg(setup.arrayCentreX)
+             .arg(setup.wedgeHeight));
 }
 
 ProbeNode* addProbe(ConfigNode* config, const char* className, const PlateSetup& setup)

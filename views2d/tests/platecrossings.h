@@ -12,8 +12,9 @@ namespace viewtest {
 inline constexpr double pi = 3.14159265358979323846;
 
 // Where a law's own ray meets a hole, from the plate's table alone: the ray leaves the
-// array's middle (height h above the part) at the incidence sin a = (cw / cS) sin b, enters
-// the part at p + h tan a and runs at the law's angle b.
+// array's middle (height h above the part, c along the plate from the probe's position p)
+// at the incidence sin a = (cw / cS) sin b, enters the part at p + c + h tan a and runs at
+// the law's angle b.
 struct Crossing
 {
     int law = 0;
@@ -41,9 +42,9 @@ inline Crossing crossing(int law, int hole)
     Crossing c;
     c.law = law;
     c.hole = hole;
-    c.position = h.x - h.depth * std::tan(beta) - setup.wedgeHeight * std::tan(alpha);
+    c.position = h.x - h.depth * std::tan(beta) - setup.wedgeHeight * std::tan(alpha) - setup.arrayCentreX;
     const double p = std::round(c.position / setup.positionStep) * setup.positionStep;
-    const double entry = p + setup.wedgeHeight * std::tan(alpha);
+    const double entry = p + setup.arrayCentreX + setup.wedgeHeight * std::tan(alpha);
     // Each law's window starts at its exit point: the time is the echo's in the part.
     const double part = std::hypot(h.x - entry, h.depth) - setup.holeRadius();
     c.time = 2.0 * part / setup.shearVelocity;

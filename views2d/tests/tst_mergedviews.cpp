@@ -371,8 +371,9 @@ private slots:
     // Without a gate cursor to follow, the Merged C-Scan shows each law's strongest sample
     // of the whole trace, as the C-scan does: each hole where the law's own ray passes
     // through its centre, within one scan step, wherever its echo stands above the wedge
-    // interface's. The truth from the plate: the ray leaves the array's middle h above the
-    // part at the incidence sin α = (cw / cS)·sin β, enters h·tan α ahead and crosses the
+    // interface's. The truth from the plate: the ray leaves the array's middle (h above the
+    // part, c along it from the probe's position) at the incidence sin α = (cw / cS)·sin β,
+    // enters c + h·tan α ahead of the probe's position and crosses the
     // hole's depth d·tan β further on; the hole's echo spreads as exp(−αL)/√L over the path
     // L to the hole's surface, the interface's is half of 1/√(the wedge path).
     void holesWithoutAGate()
@@ -409,7 +410,7 @@ private slots:
         for (int l = 0; l < laws; ++l) {
             const double beta = (setup.firstAngle + l * setup.angleStep) * radians;
             const double alpha = std::asin(setup.wedgeVelocity / setup.shearVelocity * std::sin(beta));
-            const double entry = setup.wedgeHeight * std::tan(alpha);
+            const double entry = setup.arrayCentreX + setup.wedgeHeight * std::tan(alpha);
             const double wedgePath = setup.wedgeHeight / std::cos(alpha);
             const double interface = 0.5 / std::sqrt(wedgePath);
             // The law's cells: the band across the line the law is resampled to.

@@ -286,9 +286,9 @@ private slots:
     }
 
     // The configuration describes the recording: the laws the program computes from it
-    // are the generator's, per law the refracted angle, the exit point (from the array's
-    // middle, where the generator puts the probe's position) and the one-way time in the
-    // wedge, to within a sample period.
+    // are the generator's, per law the refracted angle, the exit point (from the probe's
+    // reference point, the probe's position; the array's middle where the plate's
+    // description puts it) and the one-way time in the wedge, to within a sample period.
     void computedLawsAreTheGenerators_data()
     {
         runs(false);
@@ -308,17 +308,20 @@ private slots:
         }
         const std::vector<FocalLaw> laws = focalLaws(setup);
         QCOMPARE(int(listing.laws.size()), int(laws.size()));
+        const double middle = setup.inContact() ? 0.0 : setup.arrayCentreX;
+        QVERIFY2(std::fabs(listing.arrayMiddle - middle) <= 1e-6,
+                 qPrintable(QStringLiteral("the array's middle at %1 mm, not %2 mm").arg(listing.arrayMiddle).arg(middle)));
         for (size_t l = 0; l < laws.size(); ++l) {
             const ListedLaw& computed = listing.laws[l];
             const LawRay ray = lawRay(setup, laws[l]);
             const QString where = QStringLiteral("law %1: angle %2, exit %3, wedge time %4")
                                       .arg(l)
                                       .arg(computed.angle, 0, 'f', 9)
-                                      .arg(computed.exit - listing.arrayMiddle, 0, 'f', 4)
+                                      .arg(computed.exit, 0, 'f', 4)
                                       .arg(computed.wedgeTime, 0, 'f', 5);
             QCOMPARE(computed.index, int(l));
             QVERIFY2(std::fabs(computed.angle - laws[l].angle) <= 1e-6, qPrintable(where));
-            QVERIFY2(std::fabs(computed.exit - listing.arrayMiddle - ray.entryX) <= 0.05, qPrintable(where));
+            QVERIFY2(std::fabs(computed.exit - ray.entryX) <= 0.05, qPrintable(where));
             QVERIFY2(std::fabs(computed.wedgeTime - ray.wedgeTime) <= setup.samplePeriod(), qPrintable(where));
         }
     }
