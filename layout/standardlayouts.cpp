@@ -54,7 +54,7 @@ const LayoutRow layoutRows[] = {
      {{0, 0, 50}, {31, 1, 50}}, {}},
     {"layouts/ascanbscancscan.xml", "A-Scan, B-Scan and C-Scan",
      "The A-scan and B-scan of a linear phased-array scan above its C-scan", 1,
-     {{1, 0, 40, true}, {2, 0, 60, true}}, {{7, 0, 100, true}}},
+     {{1, 0, 40}, {2, 0, 60}}, {{7, 0, 100}}},
     // Default view layouts: one view of the dragged or extracted scan.
     {"default_view_layouts/1PAV.xml", "Phased Array", "The sector view of a phased-array scan", 1, {{0, 0, 100}}, {}},
     {"default_view_layouts/1AH.xml", "A-Scan", "The A-scan of a phased-array scan", 1, {{1, 0, 100}}, {}},
@@ -72,8 +72,11 @@ const LayoutRow layoutRows[] = {
      {}},
 };
 
-// The view type without a colour scale among the standard panes.
+// The view type without a colour scale among the standard panes, and the views of each
+// line's peak.
 constexpr int aScanViewType = 1;
+constexpr int cScanViewType = 7;
+constexpr int mergedCScanViewType = 36;
 // The colour scale position that puts the scale right of the view.
 constexpr int colourScaleRight = 2;
 
@@ -97,10 +100,15 @@ QDomDocument scaleOptionsOf(const PaneRow& pane)
     if (pane.viewType != aScanViewType) {
         setting(ViewRoleDefinitions::tags[ViewRoleDefinitions::ColourScalePosition],
                 QString::number(colourScaleRight));
-        // The palette over the whole amplitude range: a new view's narrowest window would
-        // show every sample in one colour.
+        // A recording is mostly noise with echoes well above it: a window of a tenth of the
+        // samples' full scale shows the noise low and the echoes high. A C-scan without a
+        // gate shows each line's peak over the whole sound path, which holds the wedge's
+        // interface: it spans the samples' full scale.
+        const bool wholePath = pane.viewType == cScanViewType || pane.viewType == mergedCScanViewType;
         setting(hmi::model::viewrange::rangeLowName, QString::number(hmi::model::viewrange::rangeEndLowest));
-        setting(hmi::model::viewrange::rangeHighName, QString::number(hmi::model::viewrange::rangeEndHighest));
+        setting(hmi::model::viewrange::rangeHighName,
+                QString::number(wholePath ? hmi::model::viewrange::rangeEndSampleFullScale
+                                          : hmi::model::viewrange::rangeEndUntouchedHigh));
     }
     options.appendChild(root);
     return options;

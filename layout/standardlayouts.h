@@ -26,14 +26,15 @@ struct StandardLayout
 QList<StandardLayout> standardLayouts();
 
 // One pane of a built-in layout: the view type it shows, of which scan, and its share of
-// its row; with scales, the view shows its left and bottom rulers and, where its kind has
-// one, its colour scale at the right (a new view shows none of them).
+// its row; with scales (every built-in pane has them), the view shows its left and bottom
+// rulers and, where its kind has one, its colour scale at the right and a palette window
+// that shows the recording (a new view shows none of them).
 struct PaneRow
 {
     int viewType;
     int scan;
     int size;
-    bool scales = false;
+    bool scales = true;
 };
 
 // A layout of one sheet, as the built-in ones are made: its panes side by side, and a

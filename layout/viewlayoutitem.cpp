@@ -1186,13 +1186,16 @@ void ViewLayoutItem::refreshColourScale()
     if (palette == store.constEnd())
         return;
     const bool unsignedValues = amplitudeMode || !hasScan || signalMode != 0;
-    const double lowFraction = low / colourRangeFullScale;
-    const double highFraction = high / colourRangeFullScale;
+    // The scale's ends stand for the samples' full scale; a window beyond it keeps its
+    // handle at the end.
+    const double lowFraction = std::clamp(low / colourScaleFullScale, 0.0, 1.0);
+    const double highFraction = std::clamp(high / colourScaleFullScale, 0.0, 1.0);
     // The scale paints the stops the view colours its codes with: the view's colour of code
-    // v lies at value v. An unsigned scale paints the upper half of its gradient (the lower
-    // half lies left of or below the strip).
-    const QGradientStops stops = ViewBase::shownPaletteStops(palette->stops, low, high, reference,
-                                                             hasScan && signalMode == 0, gatedImage);
+    // v lies at value v, up to the samples' full scale. An unsigned scale paints the upper
+    // half of its gradient (the lower half lies left of or below the strip).
+    const QGradientStops stops = ViewBase::middleShareStops(
+        ViewBase::shownPaletteStops(palette->stops, low, high, reference, hasScan && signalMode == 0, gatedImage),
+        colourScaleFullScale / colourRangeFullScale);
     // A vertical scale runs reversed, from the bottom: the drag reads 1 minus the fraction.
     m_colourScale->setMarkerStartFraction(hmi::views2d::ScaleBar::colourAxis, lowFraction);
     m_colourScale->setMarkerEndFraction(hmi::views2d::ScaleBar::colourAxis, highFraction);
@@ -1209,8 +1212,11 @@ void ViewLayoutItem::onColourRangeDragged(int axis)
         low = 1.0 - low;
         high = 1.0 - high;
     }
-    low = qBound(hmi::model::viewrange::rangeEndLowest, low * colourRangeFullScale, colourRangeFullScale);
-    high = qBound(hmi::model::viewrange::rangeEndLowest, high * colourRangeFullScale, colourRangeFullScale);
+    // A handle at the scale's end stands for an end at or beyond the samples' full scale.
+    const bool lowAtEnd = low >= 1.0;
+    const bool highAtEnd = high >= 1.0;
+    low = qBound(hmi::model::viewrange::rangeEndLowest, low * colourScaleFullScale, colourRangeFullScale);
+    high = qBound(hmi::model::viewrange::rangeEndLowest, high * colourScaleFullScale, colourRangeFullScale);
     if (!std::isfinite(low) || !std::isfinite(high) || high - low < hmi::model::viewrange::rangeEndGap)
         return;
     ParamSysLocker locker;
@@ -1220,6 +1226,11 @@ void ViewLayoutItem::onColourRangeDragged(int axis)
     hmi::model::ViewItemWriteLock write(node);
     hmi::model::RangeEndLeaf& lowEnd = node->settings.rangeLow;
     hmi::model::RangeEndLeaf& highEnd = node->settings.rangeHigh;
+    // An end beyond the scale that the drag left at the scale's end keeps its value.
+    if (highAtEnd && highEnd.value() > high)
+        high = highEnd.value();
+    if (lowAtEnd && lowEnd.value() > low)
+        low = lowEnd.value();
     // Each end is limited by the other: the end that moves away from the other goes first.
     auto setEnd = [](hmi::model::RangeEndLeaf& end, double value) {
         if (!hmi::fuzzyEqual(end.value(), value, hmi::model::viewrange::tolerance))

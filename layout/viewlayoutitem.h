@@ -15,6 +15,7 @@
 // changes arrive as queued slot calls. GUI thread only.
 
 #include "layout/layoutitem.h"
+#include "model/state/viewrange.h"
 
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
@@ -94,9 +95,12 @@ public:
     // The colour scale's places: the view node's colour scale position (0 hidden, 1 left,
     // 3 top, 4 bottom, any other value right).
     enum ColourScalePlace { HiddenScale = 0, LeftScale = 1, TopScale = 3, BottomScale = 4 };
-    // The colour range ends of the view node run from 0 to this; a handle at fraction f of
-    // the colour scale stands for f times it.
-    static constexpr double colourRangeFullScale = 10000.0;
+    // The colour range ends of the view node run from 0 to this (the colour table's last
+    // code).
+    static constexpr double colourRangeFullScale = hmi::model::viewrange::rangeEndHighest;
+    // The range end of the samples' full scale, the colour scale's far end: a handle at
+    // fraction f of the colour scale stands for f times it.
+    static constexpr double colourScaleFullScale = hmi::model::viewrange::rangeEndSampleFullScale;
     // The percentage a full-scale amplitude shows on the colour scale.
     static constexpr double colourScalePercent = 100.0;
 

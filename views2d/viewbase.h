@@ -573,6 +573,10 @@ public:
     // serves both signs.
     static QGradientStops shownPaletteStops(const QGradientStops& stops, double low, double high, double reference,
                                             bool signedSamples, bool gatedImage);
+    // The colour table's stops over its middle share: what the table holds at 0.5 + (q −
+    // 0.5)·share lies at q. A colour scale whose ends stand for the samples' full scale
+    // shows the table's codes up to that scale alone.
+    static QGradientStops middleShareStops(const QGradientStops& stops, double share);
 
 protected:
     // View kinds that offer the highlight mode set it in their constructor.

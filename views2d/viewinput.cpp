@@ -618,6 +618,22 @@ QGradientStops ViewBase::shownPaletteStops(const QGradientStops& stops, double l
                               high / hmi::model::viewrange::rangeEndHighest);
 }
 
+QGradientStops ViewBase::middleShareStops(const QGradientStops& stops, double share)
+{
+    if (stops.isEmpty() || !std::isfinite(share) || !(share > 0.0) || share >= 1.0)
+        return stops;
+    const QGradientStops sorted = sortedStops(stops);
+    const auto tablePosition = [share](double q) { return 0.5 + (q - 0.5) * share; };
+    QGradientStops shown{{0.0, paletteColourAt(sorted, tablePosition(0.0))}};
+    for (const QGradientStop& stop : sorted) {
+        const double q = 0.5 + (stop.first - 0.5) / share;
+        if (q > shown.last().first && q < 1.0)
+            shown.append({q, stop.second});
+    }
+    shown.append({1.0, paletteColourAt(sorted, tablePosition(1.0))});
+    return shown;
+}
+
 void ViewBase::effectivePaletteWindow(double& low, double& high)
 {
     // A node that sets no window (its ends at their defaults, 0 and at most the least gap

@@ -53,14 +53,16 @@ struct ScaleStrip
 
 constexpr int stripMinimumWidth = 8;
 constexpr int stripMinimumHeight = 100;
-// A piece of a scale that its pale middle splits off: the scale's halves are joined again,
+// A piece of a scale that its pale middle splits off: the scale's pieces are joined again,
 // and only the whole must be as tall as a scale.
-constexpr int stripPieceMinimumHeight = 60;
+constexpr int stripPieceMinimumHeight = 8;
 constexpr int minimumScaleColours = 8;
 // The runs a scale's two handles may add to its colours.
 constexpr int handleRuns = 6;
-// The tallest pale band inside a scale.
+// The tallest pale band inside a scale, and how far apart the left edges of its pieces
+// may lie.
 constexpr int scaleSplitGap = 40;
+constexpr int scaleEdgeSlack = 4;
 
 int distinctColours(const QVector<QRgb>& colours)
 {
@@ -112,16 +114,7 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
                 for (int column = x; column <= right; ++column)
                     taken[row * screen.width() + column] = true;
             }
-            // A scale runs through the palette between its handles; a view's image that
-            // happens to be one colour across a few columns does not.
-            // Down a gradient each colour comes once (the handles add a few runs); down a
-            // recorded image's noise the same colours come back again and again.
-            int runs = 1;
-            for (int row = 1; row < strip.rows.size(); ++row)
-                runs += strip.rows.at(row) != strip.rows.at(row - 1) ? 1 : 0;
-            const int colours = distinctColours(strip.rows);
-            if (colours >= minimumScaleColours && runs <= colours + handleRuns)
-                strips << strip;
+            strips << strip;
         }
     }
     // A palette's pale middle is no colour here: it splits a scale into two strips in one
@@ -133,19 +126,33 @@ QList<ScaleStrip> colourScaleStrips(const QImage& screen)
     for (const ScaleStrip& strip : strips) {
         if (!joined.isEmpty()) {
             ScaleStrip& last = joined.last();
-            if (last.rect.left() == strip.rect.left() && last.rect.right() == strip.rect.right()
+            // The palette's top colour may run on into the frame beside the strip.
+            if (std::abs(last.rect.left() - strip.rect.left()) <= scaleEdgeSlack
+                && std::abs(last.rect.right() - strip.rect.right()) <= 1
                 && strip.rect.top() - last.rect.bottom() <= scaleSplitGap) {
+                // Read down the narrower piece's edge, which lies on the strip in both.
+                const int column = std::max(last.rect.left(), strip.rect.left());
                 for (int row = last.rect.bottom() + 1; row <= strip.rect.bottom(); ++row)
-                    last.rows << screen.pixel(last.rect.left(), row);
+                    last.rows << screen.pixel(column, row);
                 last.rect.setBottom(strip.rect.bottom());
                 continue;
             }
         }
         joined << strip;
     }
-    joined.erase(std::remove_if(joined.begin(), joined.end(),
-                                [](const ScaleStrip& strip) { return strip.rect.height() < stripMinimumHeight; }),
-                 joined.end());
+    // A scale runs through the palette between its handles (a narrow window leaves the
+    // palette's top colour over most of it); a view's image that happens to be one colour
+    // across a few columns does not. Down a gradient each colour comes once (the handles
+    // add a few runs); down a recorded image's noise the same colours come back again and
+    // again.
+    const auto noScale = [](const ScaleStrip& strip) {
+        int runs = 1;
+        for (int row = 1; row < strip.rows.size(); ++row)
+            runs += strip.rows.at(row) != strip.rows.at(row - 1) ? 1 : 0;
+        const int colours = distinctColours(strip.rows);
+        return strip.rect.height() < stripMinimumHeight || colours < minimumScaleColours || runs > colours + handleRuns;
+    };
+    joined.erase(std::remove_if(joined.begin(), joined.end(), noScale), joined.end());
     return joined;
 }
 

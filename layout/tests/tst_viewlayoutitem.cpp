@@ -599,7 +599,9 @@ private slots:
 
     // Dragging a handle of the colour scale with the mouse writes the view node's colour
     // range, and the view recolours its image with it; a double click on the range resets
-    // it to the whole scale. A vertical scale runs from the bottom.
+    // it to the whole scale. A vertical scale runs from the bottom. The window's high end
+    // lies beyond the scale's full scale: its handle stands at the scale's end, and the end
+    // keeps its value while the other handle moves.
     void colourScaleDragRecolours_data()
     {
         QTest::addColumn<int>("position");
@@ -635,7 +637,8 @@ private slots:
         QTest::mousePress(scale, Qt::LeftButton, Qt::NoModifier, at(lowPixel));
         dragTo(scale, at(movedPixel));
         QTest::mouseRelease(scale, Qt::LeftButton, Qt::NoModifier, at(movedPixel));
-        const double expectedLow = double(step) / extent * 10000.0;
+        // The scale's far end stands for the samples' full scale.
+        const double expectedLow = double(step) / extent * ViewLayoutItem::colourScaleFullScale;
         QVERIFY2(qAbs(colourRange(item).first - expectedLow) < 1e-6, qPrintable(QString::number(colourRange(item).first)));
         QCOMPARE(colourRange(item).second, 10000.0);
         // The view takes the new window through its palette settings.
@@ -659,7 +662,7 @@ private slots:
         QVERIFY(item.view());
         item.show();
         QVERIFY(QTest::qWaitForWindowExposed(&item));
-        setColourSettings(item, 4, 2500.0, 7500.0);
+        setColourSettings(item, 4, 0.25 * ViewLayoutItem::colourScaleFullScale, 0.75 * ViewLayoutItem::colourScaleFullScale);
         hmi::views2d::ColourScaleBar* scale = item.colourScale();
         QTRY_VERIFY(scale->isVisible());
         QTRY_COMPARE(scale->markerStartFraction(4), std::round(0.25 * scale->widgetExtentAlongAxis()) / scale->widgetExtentAlongAxis());
@@ -712,7 +715,10 @@ private slots:
         hmi::views2d::ColourScaleBar* scale = item.colourScale();
         QTRY_VERIFY(scale->isVisible());
         QTRY_VERIFY(!item.view()->image().paletteStops.isEmpty());
-        QTRY_COMPARE(scale->gradientStops(), item.view()->image().paletteStops);
+        // Up to the samples' full scale, the scale's far end.
+        QTRY_COMPARE(scale->gradientStops(),
+                     ViewBase::middleShareStops(item.view()->image().paletteStops,
+                                                ViewLayoutItem::colourScaleFullScale / ViewLayoutItem::colourRangeFullScale));
     }
 
     // The colour scale holds the picture's colours: the scale's colour at value v is the
@@ -779,7 +785,8 @@ private slots:
         const auto pictureColour = [&item](double share) {
             hmi::views2d::ViewLocker locker(item.view());
             const QVector<QRgb>& table = item.view()->image().colourTable;
-            const int code = int(std::lround(share * 32752.0));
+            // The scale's ends stand for the samples' full scale, 16377 codes.
+            const int code = int(std::lround(share * 16377.0));
             return table.isEmpty() ? QRgb(0) : table.at(hmi::views2d::amplitudeColourIndex(qint16(code)));
         };
         const auto near = [](QRgb a, QRgb b) {

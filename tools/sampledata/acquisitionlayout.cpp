@@ -7,11 +7,8 @@
 #include "model/config/scannode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
-#include "model/state/viewrange.h"
 #include "param/paramsys.h"
 
-#include <QDomElement>
-#include <QDomNodeList>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -46,31 +43,22 @@ HLayoutDoc sheetOf(ScanType type)
         return paneLayout(QStringLiteral("Sector Scan, A-Scan, B-Scan and C-Scan"),
                           QStringLiteral("The sector view and the A-scan of a phased-array scan above its B-scan "
                                          "and C-scan"),
-                          1, {{sectorView, 0, 60, true}, {aScanView, 0, 40, true}},
-                          {{bScanView, 0, 50, true}, {cScanView, 0, 50, true}});
+                          1, {{sectorView, 0, 60}, {aScanView, 0, 40}},
+                          {{bScanView, 0, 50}, {cScanView, 0, 50}});
     case ScanType::Linear:
         return paneLayout(QStringLiteral("A-Scan, B-Scan and C-Scan"),
                           QStringLiteral("The A-scan and B-scan of a linear phased-array scan above its C-scan"), 1,
-                          {{aScanView, 0, 40, true}, {bScanView, 0, 60, true}}, {{cScanView, 0, 100, true}});
+                          {{aScanView, 0, 40}, {bScanView, 0, 60}}, {{cScanView, 0, 100}});
     case ScanType::Conventional:
         return paneLayout(QStringLiteral("A-Scan and B-Scan"),
                           QStringLiteral("The A-scan of a single-beam scan beside its B-scan"), 1,
-                          {{aScanView, 0, 40, true}, {bScanView, 0, 60, true}});
+                          {{aScanView, 0, 40}, {bScanView, 0, 60}});
     case ScanType::Tofd:
         return paneLayout(QStringLiteral("TOFD and A-Scan"),
                           QStringLiteral("The TOFD view of a pitch-catch scan beside its A-scan"), 1,
-                          {{tofdView, 0, 60, true}, {aScanView, 0, 40, true}});
+                          {{tofdView, 0, 60}, {aScanView, 0, 40}});
     }
     return HLayoutDoc();
-}
-
-// Sets the upper end of the palette window among the item's saved settings, where the
-// standard pane put one.
-void setRangeHigh(LayoutItemRecord& record, double high)
-{
-    QDomNodeList ends = record.state.elementsByTagName(QLatin1String(hmi::model::viewrange::rangeHighName));
-    for (int i = 0; i < ends.size(); ++i)
-        ends.at(i).toElement().setAttribute(QStringLiteral("value"), QString::number(high));
 }
 
 } // namespace
@@ -102,11 +90,6 @@ QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QS
             sheet.name = QStringLiteral("Sheet 1");
             for (LayoutItemRecord& record : sheet.items) {
                 record.fileId = entry.fileId;
-                // The instrument's images show the noise low and the holes' echoes high: a
-                // window of a tenth of full scale. The C-scan's peaks over the whole sound
-                // path hold the wedge's interface: it keeps the whole range.
-                if (record.contentId != cScanView)
-                    setRangeHigh(record, hmi::model::viewrange::rangeEndUntouchedHigh);
             }
             // One cursor for the sheet, as an instrument shows its views: the view of every
             // position (the C-scan, else the B-scan or the TOFD view) holds it and the others

@@ -1,0 +1,104 @@
+// An inspector opens each recording the sample generator makes and drags every view and
+// layout the views tree offers for its scan onto a sheet of its own: each comes up with
+// its views, no box on the way, and each view draws the recording (no view is one colour,
+// an A-scan is a trace across its width).
+
+#include "wholeprogram.h"
+
+#include "app/viewsandextractionstreeview.h"
+
+#include <QAction>
+
+using namespace wholeprogram;
+
+namespace {
+
+// The share of the picture's pixels that have its most common colour.
+double largestColourShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    return image.isNull() ? 1.0 : double(commonColour(image, image.rect()).count) / (image.width() * image.height());
+}
+
+// The share of the picture's columns holding a pixel of another colour than its most common.
+double markedColumnShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = commonColour(image, image.rect()).colour;
+    int marked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                ++marked;
+                break;
+            }
+    return image.width() > 0 ? double(marked) / image.width() : 0.0;
+}
+
+constexpr int aScanType = 1;
+
+} // namespace
+
+class TestInspectorCatalogue : public WholeProgramTest
+{
+    Q_OBJECT
+
+private slots:
+    // Every entry the views tree offers under the recording's scan: the scan's own views
+    // and its standard layouts, as the tree names them for that kind of scan.
+    void everyOfferedViewDraws_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList views{QStringLiteral("A-Scan"), QStringLiteral("B-Scan")};
+        QTest::newRow("sectorial") << "sectorial"
+                                   << (QStringList{QStringLiteral("Phased Array")} + views
+                                       + QStringList{QStringLiteral("Sector Scan and A-Scan"),
+                                                     QStringLiteral("Sector Scan, A-Scan and Top View")});
+        QTest::newRow("linear") << "linear"
+                                << (QStringList{QStringLiteral("Phased Array")} + views
+                                    + QStringList{QStringLiteral("A-Scan, B-Scan and C-Scan"),
+                                                  QStringLiteral("C-Scan and A-Scan"),
+                                                  QStringLiteral("Sector Scan and A-Scan"),
+                                                  QStringLiteral("Sector Scan, A-Scan and Top View")});
+        QTest::newRow("conventional") << "conventional" << (views + QStringList{QStringLiteral("B-Scan and A-Scan")});
+        QTest::newRow("tofd") << "tofd"
+                              << QStringList{QStringLiteral("A-Scan"), QStringLiteral("TOFD"),
+                                             QStringLiteral("TOFD and A-Scan")};
+    }
+    void everyOfferedViewDraws()
+    {
+        QFETCH(QString, run);
+        QFETCH(QStringList, entries);
+        forgetBoxes();
+        VorlanMainWindow* window =
+            openRecording(QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run));
+        QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
+        waitForViews(window, 1);
+        QAction* addSheet = command(window, "layout_addTabSheet");
+        QVERIFY(addSheet);
+        for (const QString& entry : entries) {
+            addSheet->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY2(viewFrames(window).isEmpty(), qPrintable(QStringLiteral("the new sheet for %1 is not empty").arg(entry)));
+            QVERIFY2(dropFromTree(window, entry), qPrintable(QStringLiteral("the sheet refused \"%1\"").arg(entry)));
+            const QList<ViewFrame> frames = waitForViews(window, 1);
+            QVERIFY2(!frames.isEmpty(), qPrintable(QStringLiteral("\"%1\" brought no view").arg(entry)));
+            QVERIFY2(boxes().isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(entry, boxes().join(QLatin1Char('\n')))));
+            for (const ViewFrame& frame : frames) {
+                const QImage picture = settledPicture(frame);
+                keepPicture(frame.frame->grab().toImage(), QStringLiteral("%1-%2-%3").arg(run, entry).arg(frame.typeCode));
+                if (frame.typeCode == aScanType)
+                    QVERIFY2(markedColumnShare(picture) > 0.9,
+                             qPrintable(QStringLiteral("%1: the A-scan's trace misses columns").arg(entry)));
+                else
+                    QVERIFY2(largestColourShare(picture) < 0.9,
+                             qPrintable(QStringLiteral("%1: view %2 is one colour").arg(entry).arg(frame.typeCode)));
+            }
+        }
+        closeAllWindows();
+    }
+};
+
+VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorCatalogue)
+#include "tst_inspectorcatalogue.moc"
