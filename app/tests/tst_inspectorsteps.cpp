@@ -127,6 +127,15 @@ std::pair<QPoint, QPoint> tracePeak(const QImage& picture, const sampledata::Pla
     return {top, expected};
 }
 
+// The laws the plate's probe fires: the sector's angles one step apart, or the aperture
+// moved along the array an element at a time.
+int lawCountOf(const sampledata::PlateSetup& setup)
+{
+    if (setup.scanType == sampledata::ScanType::Sectorial)
+        return int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
+    return setup.elements - setup.apertureElements + 1;
+}
+
 // The values a view's ruler gives the picture's two ends: the first of the rulers named
 // that is shown and reads a span, from the picture's top or left end to the other.
 std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
@@ -180,6 +189,17 @@ int echoColumn(const QImage& picture)
         }
     }
     return best;
+}
+
+// The rows of the tests on the phased-array samples: the run, its scan type and the views
+// its sheet shows.
+void phasedArrayRuns()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("views");
+    QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
+    QTest::newRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
 }
 
 } // namespace
@@ -337,14 +357,7 @@ private slots:
     // The arrow keys up and down on the C-scan step its cursor a law at a time across the
     // laws, held at the first and the last, and every view that follows it stands on the
     // new law: the bar under the A-scan reads it and the A-scan draws that law's samples.
-    void arrowKeysStepTheLaw_data()
-    {
-        QTest::addColumn<QString>("run");
-        QTest::addColumn<int>("scanType");
-        QTest::addColumn<int>("views");
-        QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
-        QTest::newRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
-    }
+    void arrowKeysStepTheLaw_data() { phasedArrayRuns(); }
 
     void arrowKeysStepTheLaw()
     {
@@ -353,11 +366,7 @@ private slots:
         QFETCH(int, views);
         const auto type = sampledata::ScanType(scanType);
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(type, true);
-        // The laws the probe fires: the sector's angles one step apart, or the aperture
-        // moved along the array an element at a time.
-        const int laws = type == sampledata::ScanType::Sectorial
-                             ? int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1
-                             : setup.elements - setup.apertureElements + 1;
+        const int laws = lawCountOf(setup);
         QVERIFY(laws > 4);
         // A failed check leaves no window open for the next row.
         const auto closing = qScopeGuard([] { closeAllWindows(); });
@@ -451,6 +460,51 @@ private slots:
                                     .arg(expected.x()).arg(expected.y())));
         }
         QVERIFY2(timed >= 2, "too few of the laws reached hold an echo clear of the noise to tell them apart");
+    }
+
+    // A double click on the C-scan puts the cursor on the law whose band it hits, the
+    // first, a middle and the last, and every view that follows it stands there.
+    void doubleClickPicksTheLaw_data() { phasedArrayRuns(); }
+
+    void doubleClickPicksTheLaw()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, scanType);
+        QFETCH(int, views);
+        const int laws = lawCountOf(sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true));
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, views);
+        QCOMPARE(frames.size(), views);
+        const ViewFrame cscan =
+            *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });
+        hmi::app::AnalysisBar* lawBar = nullptr;
+        for (const ViewFrame& frame : frames)
+            if (frame.typeCode == 1)
+                lawBar = barOf(frame, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
+        QVERIFY(lawBar);
+        // The picture lays the laws in equal bands, the first at the end where the ruler
+        // across them reads the lesser value.
+        const auto span = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY2(span && span->first != span->second, "the C-scan shows no ruler across the laws");
+        const QImage picture = settledPicture(cscan);
+        for (const int law : {laws - 1, laws / 2, 0}) {
+            const int band = span->second > span->first ? law : laws - 1 - law;
+            const QPoint at(picture.width() / 2, int((band + 0.5) * picture.height() / laws));
+            QTest::mouseDClick(cscan.widget, Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            for (const ViewFrame& frame : frames) {
+                if (frame.typeCode == 7)
+                    continue;
+                QVERIFY2(standingOf(frame).law == law,
+                         qPrintable(QStringLiteral("a double click at row %1 of %2 on the C-scan: view %3 stands on "
+                                                   "law %4, the row's band is law %5's of %6")
+                                        .arg(at.y()).arg(picture.height()).arg(frame.typeCode)
+                                        .arg(standingOf(frame).law).arg(law).arg(laws)));
+            }
+            QCOMPARE(int(std::lround(lawBar->spinBox()->value())), law);
+        }
     }
 
     // Zoomed with the wheel and scrolled with a Ctrl-drag, the C-scan's ruler along the scan

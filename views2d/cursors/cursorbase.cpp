@@ -418,6 +418,8 @@ void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
     if (!hasDrawableView("a drag"))
         return;
     readAxisSpans();
+    const int lawsX = lawsAlong(true);
+    const int lawsY = lawsAlong(false);
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
@@ -458,8 +460,15 @@ void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
             break;
         case 11:
             if (pointIndex >= 0 && pointIndex < cursor->points->elementCount()) {
-                first.setCoordinate(cursor->point(pointIndex), valueX);
-                second.setCoordinate(cursor->point(pointIndex), valueY);
+                Param* point = cursor->point(pointIndex);
+                if (lawsX > 0)
+                    setLaw(point, lawsX, std::floor(double(x) * lawsX / width));
+                else
+                    first.setCoordinate(point, valueX);
+                if (lawsY > 0)
+                    setLaw(point, lawsY, std::floor(double(y) * lawsY / height));
+                else
+                    second.setCoordinate(point, valueY);
             }
             break;
         default: {
@@ -495,7 +504,7 @@ void CursorBase::nudge(int steps, int axis)
         return;
     readAxisSpans();
     const hmi::model::StylePair* viewStyles = m_view->cursors().stylePair();
-    const int laws = m_view->lawsAlong(axis == 1);
+    const int laws = lawsAlong(axis == 1);
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
@@ -512,6 +521,18 @@ void CursorBase::nudge(int steps, int axis)
     afterMove();
 }
 
+int CursorBase::lawsAlong(bool horizontal) const
+{
+    // The points of a box or a line keep the axis' own coordinate, which their passes read.
+    return m_pointCount == 1 ? m_view->lawsAlong(horizontal) : 0;
+}
+
+void CursorBase::setLaw(Param* point, int laws, double law)
+{
+    hmi::model::StyleHandle(hmi::model::StyleKind::FocalLawAxis)
+        .setCoordinate(point, std::clamp(std::round(law), 0.0, double(laws - 1)));
+}
+
 void CursorBase::stepLaw(CursorNode* cursor, int steps, int laws, int pixels, bool mirrored)
 {
     // An axis laid out in the laws' bands shows the point's law, whatever the style of the
@@ -523,8 +544,7 @@ void CursorBase::stepLaw(CursorNode* cursor, int steps, int laws, int pixels, bo
     if (mirrored)
         delta = -delta;
     Param* point = cursor->point(m_lastPointActive ? cursor->points->elementCount() - 1 : 0);
-    const hmi::model::StyleHandle law(hmi::model::StyleKind::FocalLawAxis);
-    law.setCoordinate(point, std::clamp(std::round(law.coordinateOf(point) + delta), 0.0, double(laws - 1)));
+    setLaw(point, laws, hmi::model::StyleHandle(hmi::model::StyleKind::FocalLawAxis).coordinateOf(point) + delta);
 }
 
 void CursorBase::nudgeCoordinate(CursorNode* cursor, int steps, int axis, const hmi::model::StylePair* viewStyles,
