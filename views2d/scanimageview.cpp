@@ -410,11 +410,21 @@ bool ScanImageView::showsSecondAxis(bool horizontal) const
     return orientation >= 0 && orientation <= 3 && horizontal != (orientation < 2);
 }
 
+bool ScanImageView::showsLaws(bool horizontal) const
+{
+    return showsSecondAxis(horizontal) && m_secondAxisRange == &lineAxisRange;
+}
+
 int ScanImageView::secondAxisUnit(bool horizontal, int unit) const
 {
-    if (!showsSecondAxis(horizontal) || m_secondAxisRange != &lineAxisRange)
+    if (!showsLaws(horizontal))
         return unit;
     return lineAxisUnit(const_cast<ScanImageView*>(this)->grid());
+}
+
+int ScanImageView::lawsAlong(bool horizontal) const
+{
+    return showsLaws(horizontal) ? std::max(0, const_cast<ScanImageView*>(this)->grid().lineCount) : 0;
 }
 
 int ScanImageView::horizontalAxisUnit() const

@@ -110,6 +110,8 @@ public:
     // The base's, but degrees across where the second axis shows the laws' beam angles.
     int horizontalAxisUnit() const override;
     int verticalAxisUnit() const override;
+    // The scan's laws on the screen axis that shows lineAxisRange as the second axis.
+    int lawsAlong(bool horizontal) const override;
 
     void pointerPressed(QWidget* host, QMouseEvent* event) override;
     void pointerMoved(QWidget* host, QMouseEvent* event) override;
@@ -205,6 +207,8 @@ private:
     // The screen axis's unit: the laws' unit where it shows lineAxisRange as the second
     // axis, else the given one.
     int secondAxisUnit(bool horizontal, int unit) const;
+    // Whether the screen axis shows lineAxisRange as the second axis: the laws.
+    bool showsLaws(bool horizontal) const;
 
     std::unique_ptr<RenderParams> m_params;
     QVector<int> m_pixelValues;

@@ -311,6 +311,10 @@ public:
     virtual void horizontalValueRange(float& low, float& high);
     virtual void verticalValueRange(float& low, float& high);
     void setAxisRanges(AxisRange horizontal, AxisRange vertical);
+    // The laws a screen axis lays out in equal bands, the first law's at the axis' first
+    // pixel (before the view's mirroring); 0 on an axis that shows no laws, as every axis
+    // of the base.
+    virtual int lawsAlong(bool horizontal) const;
     // A fraction of the screen axis (1 horizontal, any other value vertical) to its value.
     hmi::model::ValueRecordPtr axisValueSource(int axis);
     // The grid's current position (axis 1, axis 0, third). Types that keep one picture per

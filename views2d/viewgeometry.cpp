@@ -214,6 +214,11 @@ StyleHandle ViewBase::verticalAxisStyle() const
     return screenAxisStyle(false);
 }
 
+int ViewBase::lawsAlong(bool /*horizontal*/) const
+{
+    return 0;
+}
+
 int ViewBase::unitCodeOf(const StyleHandle& style) const
 {
     // Unit codes: 2 millimetres, 8 inches, 21 the sound path's time, 44 scan steps.

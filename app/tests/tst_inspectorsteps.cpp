@@ -13,14 +13,17 @@
 #include "tools/sampledata/platemodel.h"
 
 #include <QDoubleSpinBox>
+#include <QScopeGuard>
 #include <QFile>
 #include <QWheelEvent>
 #include <QtEndian>
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace wholeprogram;
@@ -90,6 +93,50 @@ QPoint traceTop(const QImage& picture)
     return QPoint(-1, -1);
 }
 
+// The largest of the file's samples of a frame and law after the wedge's interface echo
+// (which stands in the first samples of every law): the part's echoes.
+struct LargestSample
+{
+    int code = 0;
+    int sample = 0;
+};
+
+LargestSample largestSampleOf(QFile& unitData, const sampledata::PlateSetup& setup, int frame, int law)
+{
+    LargestSample largest;
+    if (!unitData.seek(sampledata::unitDataOffset(setup, frame, law)))
+        return largest;
+    const QByteArray bytes = unitData.read(2 * setup.samples);
+    for (int i = setup.samples / 10; i < bytes.size() / 2; ++i) {
+        const int code = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+        if (code > largest.code)
+            largest = LargestSample{code, i};
+    }
+    return largest;
+}
+
+// Where the A-scan's picture shows its tallest peak, the interface's tenth at the left
+// aside, and where the file's largest sample stands in it: the samples' full scale,
+// 16377 codes, is the top row, and sample i lies at i / samples of the width.
+std::pair<QPoint, QPoint> tracePeak(const QImage& picture, const sampledata::PlateSetup& setup, LargestSample largest)
+{
+    const QPoint top = traceTop(picture.copy(picture.width() / 10, 0, picture.width() - picture.width() / 10, picture.height()))
+                       + QPoint(picture.width() / 10, 0);
+    const double fullScale = 16377.0;
+    const QPoint expected(int(double(largest.sample) * picture.width() / setup.samples),
+                          int(std::lround((picture.height() - 1) * (1.0 - largest.code / fullScale))));
+    return {top, expected};
+}
+
+// The laws the plate's probe fires: the sector's angles one step apart, or the aperture
+// moved along the array an element at a time.
+int lawCountOf(const sampledata::PlateSetup& setup)
+{
+    if (setup.scanType == sampledata::ScanType::Sectorial)
+        return int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
+    return setup.elements - setup.apertureElements + 1;
+}
+
 // The values a view's ruler gives the picture's two ends: the first of the rulers named
 // that is shown and reads a span, from the picture's top or left end to the other.
 std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
@@ -149,6 +196,17 @@ int echoColumn(const QImage& picture)
     return best;
 }
 
+// The rows of the tests on the phased-array samples: the run, its scan type and the views
+// its sheet shows.
+void phasedArrayRuns()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("views");
+    QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
+    QTest::newRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
+}
+
 } // namespace
 
 class TestInspectorSteps : public WholeProgramTest
@@ -176,25 +234,7 @@ private slots:
         QFile unitData(runFile(QStringLiteral("sectorial"), "kdu"));
         QVERIFY(unitData.open(QIODevice::ReadOnly));
 
-        // The file's samples of a frame and law, after the wedge's interface echo (which
-        // stands in the first samples of every law): the part's echoes; and the largest.
-        struct Largest
-        {
-            int code = 0;
-            int sample = 0;
-        };
-        const auto largestOf = [&](int frame, int law) {
-            Largest largest;
-            if (!unitData.seek(sampledata::unitDataOffset(setup, frame, law)))
-                return largest;
-            const QByteArray bytes = unitData.read(2 * setup.samples);
-            for (int i = setup.samples / 10; i < bytes.size() / 2; ++i) {
-                const int code = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
-                if (code > largest.code)
-                    largest = Largest{code, i};
-            }
-            return largest;
-        };
+        const auto largestOf = [&](int frame, int law) { return largestSampleOf(unitData, setup, frame, law); };
         // For a law, the frame on which the file holds its strongest echo: a hole's.
         const auto echoFrameOf = [&](int law) {
             int best = 0;
@@ -227,18 +267,12 @@ private slots:
                                         .arg(step.frame).arg(step.law)));
             }
 
-            const Largest file = largestOf(step.frame, step.law);
+            const LargestSample file = largestOf(step.frame, step.law);
             const int largest = file.code;
             const int at = file.sample;
             const QImage picture = settledPicture(ascan);
             keepPicture(ascan.frame->grab().toImage(), QStringLiteral("ascan-frame-%1-law-%2").arg(step.frame).arg(step.law));
-            const QPoint top = traceTop(picture.copy(picture.width() / 10, 0, picture.width() - picture.width() / 10, picture.height()))
-                               + QPoint(picture.width() / 10, 0);
-            // The samples' full scale, 16377 codes, is the top row; sample i lies at
-            // i / samples of the width.
-            const double fullScale = 16377.0;
-            const QPoint expected(int(double(at) * picture.width() / setup.samples),
-                                  int(std::lround((picture.height() - 1) * (1.0 - largest / fullScale))));
+            const auto [top, expected] = tracePeak(picture, setup, file);
             // The sector view shows the echo where the file's sample lies: its sound path
             // from the law's exit point (where each law's window starts) along the law's
             // angle, read off the view's rulers. The palette's top colour marks it. The laws
@@ -359,6 +393,159 @@ private slots:
             }
         }
         closeAllWindows();
+    }
+
+    // The arrow keys up and down on the C-scan step its cursor a law at a time across the
+    // laws, held at the first and the last, and every view that follows it stands on the
+    // new law: the bar under the A-scan reads it and the A-scan draws that law's samples.
+    void arrowKeysStepTheLaw_data() { phasedArrayRuns(); }
+
+    void arrowKeysStepTheLaw()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, scanType);
+        QFETCH(int, views);
+        const auto type = sampledata::ScanType(scanType);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(type, true);
+        const int laws = lawCountOf(setup);
+        QVERIFY(laws > 4);
+        // A failed check leaves no window open for the next row.
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, views);
+        QCOMPARE(frames.size(), views);
+        const auto frameOf = [&frames](int typeCode) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
+        };
+        const ViewFrame cscan = frameOf(7);
+        const ViewFrame ascan = frameOf(1);
+        QFile unitData(runFile(run, "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+
+        // Which way the laws run down the C-scan: as its ruler across them reads.
+        const auto span = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY2(span && span->first != span->second, "the C-scan shows no ruler across the laws");
+        const int down = span->second > span->first ? 1 : -1;
+        // Past the last law, three back, one on, past the first: a law a press, though a
+        // press is worth a pixel, and no further than the laws go.
+        const struct
+        {
+            Qt::Key key;
+            int presses;
+        } steps[] = {{Qt::Key_Down, laws + 1}, {Qt::Key_Up, 3}, {Qt::Key_Down, 1}, {Qt::Key_Up, laws + 1}};
+        const int first = standingOf(ascan).law;
+        QVERIFY(first >= 0 && first < laws);
+        QList<int> expectedLaws;
+        for (const auto& step : steps) {
+            const int from = expectedLaws.isEmpty() ? first : expectedLaws.last();
+            expectedLaws << std::clamp(from + step.presses * (step.key == Qt::Key_Down ? down : -down), 0, laws - 1);
+        }
+
+        // The frame whose weakest echo among the laws the keys reach is the strongest: there
+        // the laws' A-scans differ most. Typed into the bar of the scan position, as a user
+        // does.
+        const auto weakestEcho = [&](int frame) {
+            int weakest = std::numeric_limits<int>::max();
+            for (const int law : expectedLaws)
+                weakest = std::min(weakest, largestSampleOf(unitData, setup, frame, law).code);
+            return weakest;
+        };
+        int echoFrame = 0;
+        for (int frame = 1; frame < setup.positions; ++frame)
+            if (weakestEcho(frame) > weakestEcho(echoFrame))
+                echoFrame = frame;
+        hmi::app::AnalysisBar* frameBar = nullptr;
+        for (const ViewFrame& frame : frames)
+            if (!frameBar)
+                frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
+        QVERIFY(frameBar && lawBar);
+        typeInto(frameBar, echoFrame);
+        QCOMPARE(standingOf(ascan).frame, echoFrame);
+
+        // An echo stands clear of the noise at ten times its deviation: there the tallest
+        // peak lies at the largest sample's time; below, only its height tells.
+        const int clearOfNoise = int(10.0 * setup.noise * sampledata::fullScaleCounts);
+        int timed = 0;
+        cscan.widget->setFocus();
+        for (int k = 0; k < int(std::size(steps)); ++k) {
+            for (int i = 0; i < steps[k].presses; ++i)
+                QTest::keyClick(cscan.widget, steps[k].key);
+            QCoreApplication::processEvents();
+            const int law = expectedLaws.at(k);
+            for (const ViewFrame& frame : frames) {
+                if (frame.typeCode == 7)
+                    continue;
+                const Standing now = standingOf(frame);
+                QVERIFY2(now.frame == echoFrame && now.law == law,
+                         qPrintable(QStringLiteral("view %1 stands on frame %2, law %3 where the keys took it to "
+                                                   "frame %4, law %5 of %6")
+                                        .arg(frame.typeCode).arg(now.frame).arg(now.law).arg(echoFrame).arg(law)
+                                        .arg(laws)));
+            }
+            QCOMPARE(int(std::lround(lawBar->spinBox()->value())), law);
+
+            const QImage picture = settledPicture(ascan);
+            for (const ViewFrame& frame : frames)
+                keepPicture(frame.frame->grab().toImage(),
+                            QStringLiteral("%1-keys-view-%2-law-%3").arg(run).arg(frame.typeCode).arg(law));
+            const LargestSample file = largestSampleOf(unitData, setup, echoFrame, law);
+            const auto [top, expected] = tracePeak(picture, setup, file);
+            const bool clear = file.code > clearOfNoise;
+            timed += clear ? 1 : 0;
+            QVERIFY2(std::abs(top.y() - expected.y()) <= 2 && (!clear || std::abs(top.x() - expected.x()) <= 3),
+                     qPrintable(QStringLiteral("frame %1, law %2: the tallest peak at (%3, %4), the file's largest "
+                                               "sample %5 (sample %6) at (%7, %8)")
+                                    .arg(echoFrame).arg(law).arg(top.x()).arg(top.y()).arg(file.code).arg(file.sample)
+                                    .arg(expected.x()).arg(expected.y())));
+        }
+        QVERIFY2(timed >= 2, "too few of the laws reached hold an echo clear of the noise to tell them apart");
+    }
+
+    // A double click on the C-scan puts the cursor on the law whose band it hits, the
+    // first, a middle and the last, and every view that follows it stands there.
+    void doubleClickPicksTheLaw_data() { phasedArrayRuns(); }
+
+    void doubleClickPicksTheLaw()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, scanType);
+        QFETCH(int, views);
+        const int laws = lawCountOf(sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true));
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, views);
+        QCOMPARE(frames.size(), views);
+        const ViewFrame cscan =
+            *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });
+        hmi::app::AnalysisBar* lawBar = nullptr;
+        for (const ViewFrame& frame : frames)
+            if (frame.typeCode == 1)
+                lawBar = barOf(frame, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
+        QVERIFY(lawBar);
+        // The picture lays the laws in equal bands, the first at the end where the ruler
+        // across them reads the lesser value.
+        const auto span = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY2(span && span->first != span->second, "the C-scan shows no ruler across the laws");
+        const QImage picture = settledPicture(cscan);
+        for (const int law : {laws - 1, laws / 2, 0}) {
+            const int band = span->second > span->first ? law : laws - 1 - law;
+            const QPoint at(picture.width() / 2, int((band + 0.5) * picture.height() / laws));
+            QTest::mouseDClick(cscan.widget, Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            for (const ViewFrame& frame : frames) {
+                if (frame.typeCode == 7)
+                    continue;
+                QVERIFY2(standingOf(frame).law == law,
+                         qPrintable(QStringLiteral("a double click at row %1 of %2 on the C-scan: view %3 stands on "
+                                                   "law %4, the row's band is law %5's of %6")
+                                        .arg(at.y()).arg(picture.height()).arg(frame.typeCode)
+                                        .arg(standingOf(frame).law).arg(law).arg(laws)));
+            }
+            QCOMPARE(int(std::lround(lawBar->spinBox()->value())), law);
+        }
     }
 
     // Zoomed with the wheel and scrolled with a Ctrl-drag, the C-scan's ruler along the scan

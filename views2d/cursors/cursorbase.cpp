@@ -418,6 +418,8 @@ void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
     if (!hasDrawableView("a drag"))
         return;
     readAxisSpans();
+    const int lawsX = lawsAlong(true);
+    const int lawsY = lawsAlong(false);
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
@@ -458,8 +460,15 @@ void CursorBase::dragTo(const int& part, int x, int y, int pointIndex)
             break;
         case 11:
             if (pointIndex >= 0 && pointIndex < cursor->points->elementCount()) {
-                first.setCoordinate(cursor->point(pointIndex), valueX);
-                second.setCoordinate(cursor->point(pointIndex), valueY);
+                Param* point = cursor->point(pointIndex);
+                if (lawsX > 0)
+                    setLaw(point, lawsX, std::floor(double(x) * lawsX / width));
+                else
+                    first.setCoordinate(point, valueX);
+                if (lawsY > 0)
+                    setLaw(point, lawsY, std::floor(double(y) * lawsY / height));
+                else
+                    second.setCoordinate(point, valueY);
             }
             break;
         default: {
@@ -495,6 +504,7 @@ void CursorBase::nudge(int steps, int axis)
         return;
     readAxisSpans();
     const hmi::model::StylePair* viewStyles = m_view->cursors().stylePair();
+    const int laws = lawsAlong(axis == 1);
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
@@ -502,34 +512,70 @@ void CursorBase::nudge(int steps, int axis)
             return;
         clearStoredMeasurements(cursor);
         const AxisSpan& span = axis == 1 ? m_spanX : m_spanY;
-        if (axis == 1 && (cursor->kindValue() == AngularKind || cursor->kindValue() == AngularBoxKind)
-            && span.high < span.low)
-            steps = -steps;
-        const hmi::model::StyleHandle& style = cursor->styles.handle(axis);
-        double delta = steps;
-        if (!viewStyles || viewStyles->handle(axis).kind() == style.kind()) {
-            delta = span.pixels > 0 ? steps * (span.high - span.low) / span.pixels : 0.0;
-            const bool mirrored = viewStyles && (axis == 1 ? viewStyles->flag2 : viewStyles->flag3);
-            if (mirrored)
-                delta = -delta;
-        }
-        // A coordinate that moves in whole cells (a frame, a law) moves at least one per
-        // key press: a press worth less than a cell would round back to where it was, and
-        // the arrow keys would never leave the cell.
-        const double cell = style.wholeCell(cursor->point(0));
-        if (cell > 0.0 && std::fabs(delta) < cell)
-            delta = std::copysign(cell, delta != 0.0 ? delta : double(steps));
-        // A style with a step limit moves no further than that per step.
-        const double limit = style.step(cursor->point(0));
-        if (limit > 0.0)
-            delta = std::clamp(delta, -limit, limit);
-        Param* point = cursor->point(m_lastPointActive ? cursor->points->elementCount() - 1 : 0);
-        if (axis == 1)
-            moveX(cursor, point, delta);
+        const bool mirrored = viewStyles && (axis == 1 ? viewStyles->flag2 : viewStyles->flag3);
+        if (laws > 0)
+            stepLaw(cursor, steps, laws, span.pixels, mirrored);
         else
-            style.shiftCoordinate(point, delta);
+            nudgeCoordinate(cursor, steps, axis, viewStyles, mirrored);
     }
     afterMove();
+}
+
+int CursorBase::lawsAlong(bool horizontal) const
+{
+    // The points of a box or a line keep the axis' own coordinate, which their passes read.
+    return m_pointCount == 1 ? m_view->lawsAlong(horizontal) : 0;
+}
+
+void CursorBase::setLaw(Param* point, int laws, double law)
+{
+    hmi::model::StyleHandle(hmi::model::StyleKind::FocalLawAxis)
+        .setCoordinate(point, std::clamp(std::round(law), 0.0, double(laws - 1)));
+}
+
+void CursorBase::stepLaw(CursorNode* cursor, int steps, int laws, int pixels, bool mirrored)
+{
+    // An axis laid out in the laws' bands shows the point's law, whatever the style of the
+    // axis binds (a plan view's x across the part): a key steps the law, by as many laws as
+    // its pixels are worth and at least one, no further than the scan's first and last.
+    double delta = pixels > 0 ? double(steps) * laws / pixels : 0.0;
+    if (std::fabs(delta) < 1.0)
+        delta = std::copysign(1.0, double(steps));
+    if (mirrored)
+        delta = -delta;
+    Param* point = cursor->point(m_lastPointActive ? cursor->points->elementCount() - 1 : 0);
+    setLaw(point, laws, hmi::model::StyleHandle(hmi::model::StyleKind::FocalLawAxis).coordinateOf(point) + delta);
+}
+
+void CursorBase::nudgeCoordinate(CursorNode* cursor, int steps, int axis, const hmi::model::StylePair* viewStyles,
+                                 bool mirrored)
+{
+    const AxisSpan& span = axis == 1 ? m_spanX : m_spanY;
+    if (axis == 1 && (cursor->kindValue() == AngularKind || cursor->kindValue() == AngularBoxKind)
+        && span.high < span.low)
+        steps = -steps;
+    const hmi::model::StyleHandle& style = cursor->styles.handle(axis);
+    double delta = steps;
+    if (!viewStyles || viewStyles->handle(axis).kind() == style.kind()) {
+        delta = span.pixels > 0 ? steps * (span.high - span.low) / span.pixels : 0.0;
+        if (mirrored)
+            delta = -delta;
+    }
+    // A coordinate that moves in whole cells (a frame, a law) moves at least one per key
+    // press: a press worth less than a cell would round back to where it was, and the
+    // arrow keys would never leave the cell.
+    const double cell = style.wholeCell(cursor->point(0));
+    if (cell > 0.0 && std::fabs(delta) < cell)
+        delta = std::copysign(cell, delta != 0.0 ? delta : double(steps));
+    // A style with a step limit moves no further than that per step.
+    const double limit = style.step(cursor->point(0));
+    if (limit > 0.0)
+        delta = std::clamp(delta, -limit, limit);
+    Param* point = cursor->point(m_lastPointActive ? cursor->points->elementCount() - 1 : 0);
+    if (axis == 1)
+        moveX(cursor, point, delta);
+    else
+        style.shiftCoordinate(point, delta);
 }
 
 void CursorBase::setPositionFromPixel(int x, int y)

@@ -242,6 +242,17 @@ protected:
     // Runs after every drag and nudge: a single-line cursor updates the A-scan views that
     // follow it.
     void afterMove();
+    // The laws a screen axis lays out, where the cursor stands on its point's law there
+    // (a one-point cursor on the view's lawsAlong); 0 elsewhere. No lock.
+    int lawsAlong(bool horizontal) const;
+    // Puts the point on a law, held to the scan's laws. Caller holds the tree lock.
+    static void setLaw(hmi::param::Param* point, int laws, double law);
+    // A keyboard step under the tree lock: of the active point's law along an axis that
+    // shows the laws (lawsAlong), else of the coordinate the cursor's style of the axis
+    // binds, through the spans read last.
+    void stepLaw(hmi::model::CursorNode* cursor, int steps, int laws, int pixels, bool mirrored);
+    void nudgeCoordinate(hmi::model::CursorNode* cursor, int steps, int axis, const hmi::model::StylePair* viewStyles,
+                         bool mirrored);
     // The base drawing of a one-point cursor: lines, handle, and the labels (the read-out
     // also when the cursor is not current, with readOutAlways).
     void drawOnePoint(QPainter* painter, bool readOutAlways);
