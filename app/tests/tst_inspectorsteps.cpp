@@ -442,18 +442,25 @@ private slots:
             expectedLaws << std::clamp(from + step.presses * (step.key == Qt::Key_Down ? down : -down), 0, laws - 1);
         }
 
-        // The frame whose weakest echo among the laws the keys reach is the strongest: there
-        // the laws' A-scans differ most. Typed into the bar of the scan position, as a user
-        // does.
-        const auto weakestEcho = [&](int frame) {
+        // An echo stands clear of the noise at ten times its deviation: there the tallest
+        // peak lies at the largest sample's time; below, only its height tells.
+        const int clearOfNoise = int(10.0 * setup.noise * sampledata::fullScaleCounts);
+        // The frame where most of the laws the keys reach hold an echo clear of the noise,
+        // and of those the one whose weakest echo is the strongest: there the laws' A-scans
+        // differ most. Typed into the bar of the scan position, as a user does.
+        const auto echoScore = [&](int frame) {
             int weakest = std::numeric_limits<int>::max();
-            for (const int law : expectedLaws)
-                weakest = std::min(weakest, largestSampleOf(unitData, setup, frame, law).code);
-            return weakest;
+            int clear = 0;
+            for (const int law : expectedLaws) {
+                const int code = largestSampleOf(unitData, setup, frame, law).code;
+                weakest = std::min(weakest, code);
+                clear += code > clearOfNoise ? 1 : 0;
+            }
+            return std::make_pair(clear, weakest);
         };
         int echoFrame = 0;
         for (int frame = 1; frame < setup.positions; ++frame)
-            if (weakestEcho(frame) > weakestEcho(echoFrame))
+            if (echoScore(frame) > echoScore(echoFrame))
                 echoFrame = frame;
         hmi::app::AnalysisBar* frameBar = nullptr;
         for (const ViewFrame& frame : frames)
@@ -464,9 +471,6 @@ private slots:
         typeInto(frameBar, echoFrame);
         QCOMPARE(standingOf(ascan).frame, echoFrame);
 
-        // An echo stands clear of the noise at ten times its deviation: there the tallest
-        // peak lies at the largest sample's time; below, only its height tells.
-        const int clearOfNoise = int(10.0 * setup.noise * sampledata::fullScaleCounts);
         int timed = 0;
         cscan.widget->setFocus();
         for (int k = 0; k < int(std::size(steps)); ++k) {
