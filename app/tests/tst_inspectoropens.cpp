@@ -52,49 +52,24 @@ double traceColumnShare(const QImage& picture)
     return image.width() > 0 ? double(marked) / image.width() : 0.0;
 }
 
-// Where each pixel's colour lies on the view's colour scale, from its low end (0) to its
-// high end (1), read off the scale as drawn: the nearest colour of its middle column.
-// Pixels of no colour near the scale's (labels, lines) are left out.
-// Pixels of the background colour (outside a sector view's fan) are no data.
+// Where each pixel's colour lies on the view's colour scale (PaletteScale); pixels of no
+// colour near the scale's (labels, lines) are left out, and so are pixels of the
+// background colour (outside a sector view's fan), which are no data.
 std::vector<double> paletteFractions(const QImage& picture, const QImage& scale, std::optional<QRgb> background)
 {
     std::vector<double> fractions;
-    // The range's handles, centred on the scale's ends while the range is whole, cover the
-    // strip's ends with the handle colour over the palette's: no colour of the palette.
-    constexpr int frameWidth = hmi::views2d::ScaleBar::handleWidth / 2 + 1;
-    const bool upright = scale.height() >= scale.width();
-    const int length = (upright ? scale.height() : scale.width()) - 2 * frameWidth;
-    if (length < 8)
+    PaletteScale palette(scale);
+    if (!palette.isValid())
         return fractions;
-    std::vector<QRgb> ramp;
-    for (int i = 0; i < length; ++i)
-        ramp.push_back(upright ? scale.pixel(scale.width() / 2, frameWidth + length - 1 - i)
-                               : scale.pixel(frameWidth + i, scale.height() / 2));
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, double> known;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
             if (background && pixel == *background)
                 continue;
-            auto found = known.constFind(pixel);
-            if (found == known.constEnd()) {
-                int best = -1;
-                int bestDistance = 3 * 24 * 24;
-                for (int i = 0; i < length; ++i) {
-                    const int dr = qRed(pixel) - qRed(ramp[size_t(i)]);
-                    const int dg = qGreen(pixel) - qGreen(ramp[size_t(i)]);
-                    const int db = qBlue(pixel) - qBlue(ramp[size_t(i)]);
-                    const int distance = dr * dr + dg * dg + db * db;
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = i;
-                    }
-                }
-                found = known.insert(pixel, best < 0 ? -1.0 : double(best) / (length - 1));
-            }
-            if (*found >= 0.0)
-                fractions.push_back(*found);
+            const double share = palette.fraction(pixel);
+            if (share >= 0.0)
+                fractions.push_back(share);
         }
     }
     return fractions;
