@@ -7,12 +7,13 @@
 #include "wholeprogram.h"
 
 #include "base/unitlabels.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "views2d/colourscalebar.h"
 #include "tools/sampledata/platemodel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -375,33 +376,48 @@ class TestInspectorHoles : public WholeProgramTest
         return std::nullopt;
     }
 
-    // Steps the sheet's cursor to a frame as a user does: the frame typed into the bar that
-    // steps the scan position. False when no view shows that bar or the cursor did not go.
-    bool stepTo(int frame)
+    // Steps the cursor a view follows to a frame as a user does: the frame typed into the
+    // bar under the view that steps the scan position (another view's when it has none).
+    // False without such a bar, or when the view's cursor did not go there.
+    bool stepTo(const ViewFrame& shown, int frame)
     {
-        for (const ViewFrame& view : m_frames) {
-            if (hmi::app::AnalysisBar* bar = barOf(view, QStringLiteral("yIndex"), QStringLiteral("Scan position - "))) {
-                typeInto(bar, frame);
-                return int(std::lround(bar->spinBox()->value())) == frame;
-            }
-        }
-        return false;
+        const auto bar = [](const ViewFrame& view) {
+            return barOf(view, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        };
+        hmi::app::AnalysisBar* own = bar(shown);
+        for (const ViewFrame& view : m_frames)
+            if (!own)
+                own = bar(view);
+        if (!own)
+            return false;
+        typeInto(own, frame);
+        hmi::param::ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = shown.view->boundCursorNode();
+        hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
+        return point && point->yIndex->value() == frame;
     }
 
-    // The picture of the view, its palette's fractions, and the rulers' axes.
+    // The picture of the view as the magnitudes its palette shows, and its rulers' axes.
     struct Shown
     {
+        bool changed = true;
+        QImage picture;
         Strengths strengths;
         std::optional<Axis> across;
         std::optional<Axis> along;
     };
     // A sector view's background (its picture's corner, outside the fan) is no data.
-    Shown shown(const ViewFrame& frame, const QString& name, bool fan = false)
+    // A picture that must change (a view that follows the stepped cursor) is waited for
+    // until it differs from the one before.
+    Shown shown(const ViewFrame& frame, const QString& name, bool fan = false, const QImage& before = QImage())
     {
+        const bool changed =
+            before.isNull() || QTest::qWaitFor([&] { return frame.widget->grab().toImage() != before; }, stepTimeoutMs);
         const QImage picture = settledPicture(frame);
         keepPicture(frame.frame->grab().toImage(), name);
         hmi::views2d::ColourScaleBar* scale = frame.frame->viewItem() ? frame.frame->viewItem()->colourScale() : nullptr;
         Shown s;
+        s.changed = changed;
         if (!scale)
             return s;
         std::optional<QRgb> background;
@@ -411,6 +427,7 @@ class TestInspectorHoles : public WholeProgramTest
         // cover most of them while the palette spans a tenth of the range.
         PaletteScale palette(scale->gradientStops());
         s.strengths = strengthsOf(picture, palette, background);
+        s.picture = picture;
         s.across = axisOf(frame, true, picture.width());
         s.along = axisOf(frame, false, picture.height());
         return s;
@@ -508,9 +525,10 @@ private slots:
             // lies on that law at its sound path to the hole's near face from there.
             const int law = laws / 2;
             const Beam& beam = beams[size_t(law)];
+            QImage before = settledPicture(*frame);
             for (size_t hole = 0; hole < plate.holes.size(); ++hole) {
                 const int position = int(std::lround(crossingPosition(beam, plate.holes[hole]) / plate.positionStep));
-                QVERIFY2(stepTo(position), qPrintable(QStringLiteral("the cursor did not step to frame %1").arg(position)));
+                QVERIFY2(stepTo(*frame, position), qPrintable(QStringLiteral("the cursor did not step to frame %1").arg(position)));
                 const double path = pathToHole(plate, beam, plate.holes[hole], plate.positionOf(position));
                 const double time = 2.0 * path / beam.velocity;
                 ++checked;
@@ -521,19 +539,30 @@ private slots:
                     QVERIFY(s.along);
                     QVERIFY2(s.along->unit == hmi::TimeUs || s.along->unit == hmi::LengthMm,
                              qPrintable(QStringLiteral("the B-scan's sample axis reads unit %1").arg(s.along->unit)));
-                    // One law fills the whole width and its ruler reads no span.
+                    // One law fills the whole width and its ruler reads no span; a third of
+                    // the law's band either side of its middle is read.
                     const int x = laws == 1 || !s.across ? s.strengths.width / 2
                                                          : s.across->columnOf(lawValue(*s.across, beam, law));
-                    std::vector<double> column;
-                    for (int y = 0; y < s.strengths.height; ++y)
-                        column.push_back(s.strengths.at(x, y));
-                    // The pulse (a Gaussian window of sigma pulseWidth) saturates the palette
-                    // over several rows: the middle of the strongest run is its peak, within a
-                    // quarter period; a pulse width is the tolerance, and the search reaches
-                    // the other echoes of the law (the next hole, the back wall) at no time.
-                    const double expected = timeValue(*s.along, time, beam.velocity);
+                    const int band = s.strengths.width / laws / 3;
+                    // The pulse (a Gaussian window of sigma pulseWidth) peaks at the echo's time,
+                    // its lobes merged over a quarter period; a pulse width is the tolerance,
+                    // and the search reaches the other echoes of the law (the next hole, the
+                    // back wall) at no time.
+                    const double quarter = timeValue(*s.along, 0.25 / plate.frequency, beam.velocity);
+                    const std::vector<double> column =
+                        bandProfile(s.strengths, x - band, x + band, int(quarter / s.along->perPixel()));
                     const double tolerance = timeValue(*s.along, plate.pulseWidth, beam.velocity);
                     const double reach = 6.0 * tolerance / s.along->perPixel();
+                    // A law at 0 degrees sees the back wall at every frame: the sample axis
+                    // reads its time whatever frame the picture shows.
+                    if (std::abs(beam.angle) < 1e-9) {
+                        const double wall = timeValue(*s.along, 2.0 * plate.thickness / beam.velocity, beam.velocity);
+                        const Peak peak = peakOf(column, int(s.along->pixelOf(wall) - reach), int(s.along->pixelOf(wall) + reach));
+                        const double found = s.along->valueAt(peak.pixel);
+                        QVERIFY2(peak.standsOut() && std::abs(found - wall) <= tolerance,
+                                 qPrintable(QStringLiteral("the back wall expected at %1, shown at %2").arg(wall).arg(found)));
+                    }
+                    const double expected = timeValue(*s.along, time, beam.velocity);
                     const Peak peak = peakOf(column, int(s.along->pixelOf(expected) - reach),
                                              int(s.along->pixelOf(expected) + reach));
                     const double found = s.along->valueAt(peak.pixel);
@@ -550,7 +579,10 @@ private slots:
                     // on the law's ray at its sound path: within one law's spacing there (its
                     // angle step at that path) across the beams, and at its depth within the
                     // pulse width's path and a pixel.
-                    const Shown s = shown(*frame, QStringLiteral("%1-sector-hole-%2").arg(run).arg(hole), true);
+                    const Shown s = shown(*frame, QStringLiteral("%1-sector-hole-%2").arg(run).arg(hole), true, before);
+                    before = s.picture;
+                    QVERIFY2(s.changed, qPrintable(QStringLiteral("the true-geometry view never left its picture for frame %1")
+                                                       .arg(position)));
                     QVERIFY(s.across && s.along);
                     QCOMPARE(s.across->unit, int(hmi::LengthMm));
                     QCOMPARE(s.along->unit, int(hmi::LengthMm));
@@ -644,7 +676,7 @@ private slots:
         QVERIFY2(checked >= int(plate.holes.size()), qPrintable(QStringLiteral("%1 echoes checked").arg(checked)));
         if (type == 2)
             QEXPECT_FAIL("", "the B-scan shows its window's first frame (frame 0 as the recording opens) whatever "
-                             "frame the scan position bar under it steps the sheet's cursor to",
+                             "frame the scan position bar under it steps the cursor it follows to",
                          Continue);
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(QLatin1Char('\n'))));
         if (type == 0)
