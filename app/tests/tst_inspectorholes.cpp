@@ -147,8 +147,8 @@ std::optional<Axis> axisOf(const ViewFrame& frame, bool horizontal, int pixels)
     return Axis{span->first, span->second, pixels, ruler->unit()};
 }
 
-// A picture as the magnitudes its palette shows, pixel by pixel, from 0 (the palette's
-// middle) to 1 (its ends and beyond); -1 where a pixel has no colour of
+// A picture as the magnitudes its palette shows (PaletteScale::magnitude), pixel by pixel;
+// -1 where a pixel has no colour of
 // the palette (rulers' lines, cursors, labels) or the background's.
 struct Strengths
 {
@@ -169,10 +169,7 @@ Strengths strengthsOf(const QImage& picture, PaletteScale& palette, std::optiona
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             const QRgb pixel = image.pixel(x, y);
-            const double share = background && pixel == *background ? -1.0 : palette.fraction(pixel);
-            // The palette runs over the signed samples, zero in its middle: a pixel's
-            // strength is its distance from there, the magnitude it shows.
-            s.values.push_back(share < 0.0 ? -1.0 : 2.0 * std::abs(share - 0.5));
+            s.values.push_back(background && pixel == *background ? -1.0 : palette.magnitude(pixel));
         }
     return s;
 }

@@ -52,13 +52,15 @@ double traceColumnShare(const QImage& picture)
     return image.width() > 0 ? double(marked) / image.width() : 0.0;
 }
 
-// Where each pixel's colour lies on the view's colour scale (PaletteScale); pixels of no
-// colour near the scale's (labels, lines) are left out, and so are pixels of the
-// background colour (outside a sector view's fan), which are no data.
-std::vector<double> paletteFractions(const QImage& picture, const QImage& scale, std::optional<QRgb> background)
+// The magnitude each pixel's colour shows on the view's palette (PaletteScale::magnitude,
+// from its gradient: the scale's strip shows the palette under its handles, which cover most
+// of it while the palette spans a tenth of the range); pixels of no colour of the palette
+// (labels, lines) are left out, and so are pixels of the background colour (outside a sector
+// view's fan), which are no data.
+std::vector<double> paletteFractions(const QImage& picture, const QGradientStops& stops, std::optional<QRgb> background)
 {
     std::vector<double> fractions;
-    PaletteScale palette(scale);
+    PaletteScale palette(stops);
     if (!palette.isValid())
         return fractions;
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -67,7 +69,7 @@ std::vector<double> paletteFractions(const QImage& picture, const QImage& scale,
             const QRgb pixel = image.pixel(x, y);
             if (background && pixel == *background)
                 continue;
-            const double share = palette.fraction(pixel);
+            const double share = palette.magnitude(pixel);
             if (share >= 0.0)
                 fractions.push_back(share);
         }
@@ -123,7 +125,7 @@ private slots:
                 QVERIFY2(largestColourShare(picture) < 0.9,
                          qPrintable(QStringLiteral("view %1 is one colour").arg(frame.typeCode)));
             // The recording is mostly noise: nine pixels in ten of an image view lie in the
-            // lower third of its palette.
+            // third of its palette around its middle (zero amplitude).
             hmi::views2d::ColourScaleBar* scale =
                 frame.frame->viewItem() ? frame.frame->viewItem()->colourScale() : nullptr;
             if (!scale || !scale->isVisible())
@@ -131,9 +133,9 @@ private slots:
             std::optional<QRgb> background;
             if (frame.typeCode == 0)
                 background = picture.pixel(picture.width() - 1, picture.height() - 1);
-            const double high = percentile(paletteFractions(picture, scale->grab().toImage(), background), 0.9);
+            const double high = percentile(paletteFractions(picture, scale->gradientStops(), background), 0.9);
             QVERIFY2(high >= 0.0 && high < 1.0 / 3.0,
-                     qPrintable(QStringLiteral("view %1: nine pixels in ten lie below %2 of the palette")
+                     qPrintable(QStringLiteral("view %1: nine pixels in ten lie within %2 of the palette's middle")
                                     .arg(frame.typeCode)
                                     .arg(high)));
         }

@@ -177,6 +177,10 @@ public:
         // The gradient between its stops, each channel straight from stop to stop, the end
         // stops' colours beyond them.
         constexpr int length = 4096;
+        if (!stops.isEmpty()) {
+            m_low = stops.first().first;
+            m_high = stops.last().first;
+        }
         for (int i = 0; i < length && !stops.isEmpty(); ++i) {
             const double t = double(i) / (length - 1);
             int next = 0;
@@ -193,6 +197,17 @@ public:
             m_ramp.push_back(qRgb(channel(low.second.red(), high.second.red()), channel(low.second.green(), high.second.green()),
                                   channel(low.second.blue(), high.second.blue())));
         }
+    }
+    // The views' palettes run over the signed samples, zero in their middle: a colour's
+    // magnitude is its distance from the middle stop over the distance of the end stops
+    // (0 the middle, 1 the ends and beyond); -1 for a colour of no palette.
+    double magnitude(QRgb pixel)
+    {
+        const double share = fraction(pixel);
+        if (share < 0.0 || !(m_high > m_low))
+            return -1.0;
+        const double middle = 0.5 * (m_low + m_high);
+        return std::min(1.0, std::abs(share - middle) / (0.5 * (m_high - m_low)));
     }
     // Too short a strip reads no colour.
     bool isValid() const { return m_ramp.size() >= 8; }
@@ -224,6 +239,9 @@ public:
 private:
     std::vector<QRgb> m_ramp;
     QHash<QRgb, double> m_known;
+    // The gradient's end stops; a strip read from a picture has none.
+    double m_low = 0.0;
+    double m_high = 0.0;
 };
 
 class WholeProgramTest : public QObject
