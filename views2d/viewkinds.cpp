@@ -344,8 +344,9 @@ bool CataloguedScanImageView::saveExport(CsvViewDataExporter& exporter, const QS
 BScanView::BScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, bScanStages())
 {
-    // Its frames are its own count from the window's first, not the zoom's window.
+    // Its frames are its own count from its cursor's, not the zoom's window.
     requestRangeBar(false);
+    m_frames = std::make_unique<CursorFrameFollower>(this, [this] { return CursorFrameKey{boundCursorFrame(*this), -1}; });
 }
 
 BScanView::~BScanView()
@@ -353,9 +354,30 @@ BScanView::~BScanView()
     shutdown();
 }
 
+void BScanView::registerDependencies()
+{
+    CataloguedScanImageView::registerDependencies();
+    m_frames->follow();
+}
+
 QList<qint64> BScanView::neededFrames()
 {
-    return shownFrames(m_frameCount);
+    QList<qint64> frames = shownFrames(m_frameCount);
+    // A B-scan shows the laws of the frame its cursor stands on: stepping along the scan
+    // shows each frame in turn.
+    const QList<qint64> cursor = boundCursorFrameKeys(*this);
+    if (!cursor.isEmpty() && !frames.isEmpty()) {
+        const qint64 shift = cursor.first() - frames.first();
+        for (qint64& frame : frames)
+            frame += shift;
+    }
+    return frames;
+}
+
+void BScanView::fillCursorBuffer1(StageRecord& record)
+{
+    m_frames->noteRequested();
+    CataloguedScanImageView::fillCursorBuffer1(record);
 }
 
 void BScanView::setFrameCount(int count)

@@ -18,6 +18,8 @@
 
 namespace hmi::views2d {
 
+class CursorFrameFollower;
+
 // The view base's rule for a rule of the catalogue.
 BufferSizeRule bufferSizeRuleOf(hmi::model::ViewBufferRule rule);
 
@@ -110,13 +112,20 @@ public:
     // pixelOfPathScanSample over the laws: the point's law and sample in the window's
     // first frame.
     void measurementToPixel(const hmi::model::CursorMeasurements& point, int& x, int& y) override;
+    // The base's, then the cursor it follows: a move onto another frame asks for the
+    // picture again.
+    void registerDependencies() override;
 
 protected:
+    // Its frame count from the frame the cursor it follows stands on (the window's first
+    // without one).
     QList<qint64> neededFrames() override;
+    void fillCursorBuffer1(StageRecord& record) override;
     void fillDecoder(DataLayoutRecord& record, int& lines, int& lineLength) override;
 
 private:
     int m_frameCount = 1;
+    std::unique_ptr<CursorFrameFollower> m_frames;
 };
 
 // The C-scan: one value per law and scan position. In depth mode (display mode A 1) its

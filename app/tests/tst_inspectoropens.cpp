@@ -52,49 +52,26 @@ double traceColumnShare(const QImage& picture)
     return image.width() > 0 ? double(marked) / image.width() : 0.0;
 }
 
-// Where each pixel's colour lies on the view's colour scale, from its low end (0) to its
-// high end (1), read off the scale as drawn: the nearest colour of its middle column.
-// Pixels of no colour near the scale's (labels, lines) are left out.
-// Pixels of the background colour (outside a sector view's fan) are no data.
-std::vector<double> paletteFractions(const QImage& picture, const QImage& scale, std::optional<QRgb> background)
+// The magnitude each pixel's colour shows on the view's palette (PaletteScale::magnitude,
+// from its gradient: the scale's strip shows the palette under its handles, which cover most
+// of it while the palette spans a tenth of the range); pixels of no colour of the palette
+// (labels, lines) are left out, and so are pixels of the background colour (outside a sector
+// view's fan), which are no data.
+std::vector<double> paletteFractions(const QImage& picture, const QGradientStops& stops, std::optional<QRgb> background)
 {
     std::vector<double> fractions;
-    // The range's handles, centred on the scale's ends while the range is whole, cover the
-    // strip's ends with the handle colour over the palette's: no colour of the palette.
-    constexpr int frameWidth = hmi::views2d::ScaleBar::handleWidth / 2 + 1;
-    const bool upright = scale.height() >= scale.width();
-    const int length = (upright ? scale.height() : scale.width()) - 2 * frameWidth;
-    if (length < 8)
+    PaletteScale palette(stops);
+    if (!palette.isValid())
         return fractions;
-    std::vector<QRgb> ramp;
-    for (int i = 0; i < length; ++i)
-        ramp.push_back(upright ? scale.pixel(scale.width() / 2, frameWidth + length - 1 - i)
-                               : scale.pixel(frameWidth + i, scale.height() / 2));
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QHash<QRgb, double> known;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
             if (background && pixel == *background)
                 continue;
-            auto found = known.constFind(pixel);
-            if (found == known.constEnd()) {
-                int best = -1;
-                int bestDistance = 3 * 24 * 24;
-                for (int i = 0; i < length; ++i) {
-                    const int dr = qRed(pixel) - qRed(ramp[size_t(i)]);
-                    const int dg = qGreen(pixel) - qGreen(ramp[size_t(i)]);
-                    const int db = qBlue(pixel) - qBlue(ramp[size_t(i)]);
-                    const int distance = dr * dr + dg * dg + db * db;
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = i;
-                    }
-                }
-                found = known.insert(pixel, best < 0 ? -1.0 : double(best) / (length - 1));
-            }
-            if (*found >= 0.0)
-                fractions.push_back(*found);
+            const double share = palette.magnitude(pixel);
+            if (share >= 0.0)
+                fractions.push_back(share);
         }
     }
     return fractions;
@@ -148,7 +125,7 @@ private slots:
                 QVERIFY2(largestColourShare(picture) < 0.9,
                          qPrintable(QStringLiteral("view %1 is one colour").arg(frame.typeCode)));
             // The recording is mostly noise: nine pixels in ten of an image view lie in the
-            // lower third of its palette.
+            // third of its palette around its middle (zero amplitude).
             hmi::views2d::ColourScaleBar* scale =
                 frame.frame->viewItem() ? frame.frame->viewItem()->colourScale() : nullptr;
             if (!scale || !scale->isVisible())
@@ -156,9 +133,9 @@ private slots:
             std::optional<QRgb> background;
             if (frame.typeCode == 0)
                 background = picture.pixel(picture.width() - 1, picture.height() - 1);
-            const double high = percentile(paletteFractions(picture, scale->grab().toImage(), background), 0.9);
+            const double high = percentile(paletteFractions(picture, scale->gradientStops(), background), 0.9);
             QVERIFY2(high >= 0.0 && high < 1.0 / 3.0,
-                     qPrintable(QStringLiteral("view %1: nine pixels in ten lie below %2 of the palette")
+                     qPrintable(QStringLiteral("view %1: nine pixels in ten lie within %2 of the palette's middle")
                                     .arg(frame.typeCode)
                                     .arg(high)));
         }

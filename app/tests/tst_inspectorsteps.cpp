@@ -50,33 +50,6 @@ Standing standingOf(const ViewFrame& frame)
     return point ? Standing{point->yIndex->value(), point->pathIndex->value()} : Standing{};
 }
 
-// The analysis bar under a view that steps the point's leaf of that name, and the label
-// it shows it by.
-hmi::app::AnalysisBar* barOf(const ViewFrame& frame, const QString& leaf, const QString& label)
-{
-    for (auto* bar : frame.frame->findChildren<hmi::app::AnalysisBar*>()) {
-        hmi::param::ParamSysLocker locker;
-        hmi::param::Param* bound = bar->boundParam();
-        if (bound && bound->objectName() == leaf) {
-            if (!bar->spinBox()->prefix().startsWith(label))
-                qWarning("the bar of %s reads \"%s\"", qPrintable(leaf), qPrintable(bar->spinBox()->prefix()));
-            return bar->spinBox()->prefix().startsWith(label) ? bar : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-// Types a value into the bar's spin box as a user does: select all, the digits, Return.
-void typeInto(hmi::app::AnalysisBar* bar, int value)
-{
-    QDoubleSpinBox* box = bar->spinBox();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QString::number(value));
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
 bool isTraceGreen(QRgb pixel)
 {
     return qGreen(pixel) >= 160 && qRed(pixel) < 128 && qBlue(pixel) < 128;
@@ -135,20 +108,6 @@ int lawCountOf(const sampledata::PlateSetup& setup)
     if (setup.scanType == sampledata::ScanType::Sectorial)
         return int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
     return setup.elements - setup.apertureElements + 1;
-}
-
-// The values a view's ruler gives the picture's two ends: the first of the rulers named
-// that is shown and reads a span, from the picture's top or left end to the other.
-std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
-                                               std::initializer_list<hmi::layout::ViewLayoutItem::Ruler> rulers)
-{
-    for (const auto which : rulers) {
-        hmi::views2d::ScaleBar* ruler = frame.frame->viewItem()->ruler(which);
-        const hmi::model::ValueRecordPtr record = ruler && ruler->isVisible() ? ruler->valueRecord() : nullptr;
-        if (record && !record->isEmpty())
-            return qMakePair(record->valueAt(0.0), record->valueAt(1.0));
-    }
-    return std::nullopt;
 }
 
 // The positions along the scan at the C-scan picture's left and right edges.

@@ -14,6 +14,7 @@
 // another running copy. Message boxes are answered and kept (boxes()); file dialogs are
 // answered by the test (answerFileDialogs). The windows close without questions at the end.
 
+#include "app/analysisbar.h"
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/maintabwidget.h"
 #include "app/mainwindowcontainer.h"
@@ -24,8 +25,12 @@
 #include "app/vorlanmainwindow.h"
 #include "base/appmessagebox.h"
 #include "base/messagebox.h"
+#include "layout/viewlayoutitem.h"
+#include "model/document/valuerecord.h"
+#include "param/paramsys.h"
 #include "ui/actionregistry.h"
 #include "ui/filedialogs.h"
+#include "views2d/scalebar.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
 #include "widgets/configtreeitem.h"
@@ -33,10 +38,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHash>
+#include <QGradientStops>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
@@ -46,8 +53,13 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace wholeprogram {
 
@@ -88,6 +100,148 @@ struct ViewFrame
     ViewBase* view = nullptr;
     QWidget* widget = nullptr;
     int typeCode = -1;
+};
+
+// The first of the view's rulers named that is shown and reads a span.
+inline hmi::views2d::ScaleBar* shownRuler(const ViewFrame& frame,
+                                          std::initializer_list<hmi::layout::ViewLayoutItem::Ruler> rulers)
+{
+    for (const auto which : rulers) {
+        hmi::views2d::ScaleBar* ruler = frame.frame->viewItem()->ruler(which);
+        const hmi::model::ValueRecordPtr record = ruler && ruler->isVisible() ? ruler->valueRecord() : nullptr;
+        if (record && !record->isEmpty())
+            return ruler;
+    }
+    return nullptr;
+}
+
+// The values a view's ruler gives the picture's two ends: the first of the rulers named
+// that is shown and reads a span, from the picture's top or left end to the other.
+inline std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
+                                                      std::initializer_list<hmi::layout::ViewLayoutItem::Ruler> rulers)
+{
+    if (hmi::views2d::ScaleBar* ruler = shownRuler(frame, rulers))
+        return qMakePair(ruler->valueRecord()->valueAt(0.0), ruler->valueRecord()->valueAt(1.0));
+    return std::nullopt;
+}
+
+// The analysis bar under a view that steps the point's leaf of that name, and the label
+// it shows it by.
+inline hmi::app::AnalysisBar* barOf(const ViewFrame& frame, const QString& leaf, const QString& label)
+{
+    for (auto* bar : frame.frame->findChildren<hmi::app::AnalysisBar*>()) {
+        hmi::param::ParamSysLocker locker;
+        hmi::param::Param* bound = bar->boundParam();
+        if (bound && bound->objectName() == leaf) {
+            if (!bar->spinBox()->prefix().startsWith(label))
+                qWarning("the bar of %s reads \"%s\"", qPrintable(leaf), qPrintable(bar->spinBox()->prefix()));
+            return bar->spinBox()->prefix().startsWith(label) ? bar : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Types a value into the bar's spin box as a user does: select all, the digits, Return.
+inline void typeInto(hmi::app::AnalysisBar* bar, int value)
+{
+    QDoubleSpinBox* box = bar->spinBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(value));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// A view's colour scale as drawn, read back: where a colour lies on it, from its low end
+// (0) to its high end (1), the nearest colour of its middle column; -1 for a colour near
+// none of the scale's (labels, lines).
+class PaletteScale
+{
+public:
+    explicit PaletteScale(const QImage& scale)
+    {
+        // The range's handles, centred on the scale's ends while the range is whole, cover
+        // the strip's ends with the handle colour over the palette's: no colour of the palette.
+        constexpr int frameWidth = hmi::views2d::ScaleBar::handleWidth / 2 + 1;
+        const QImage image = scale.convertToFormat(QImage::Format_RGB32);
+        const bool upright = image.height() >= image.width();
+        const int length = (upright ? image.height() : image.width()) - 2 * frameWidth;
+        for (int i = 0; i < length; ++i)
+            m_ramp.push_back(upright ? image.pixel(image.width() / 2, frameWidth + length - 1 - i)
+                                     : image.pixel(frameWidth + i, image.height() / 2));
+    }
+    // The palette itself, from its gradient's stops (0 its low end): where the colours of a
+    // picture lie on it, whatever part of the value range the scale's handles give it.
+    explicit PaletteScale(const QGradientStops& stops)
+    {
+        // The gradient between its stops, each channel straight from stop to stop, the end
+        // stops' colours beyond them.
+        constexpr int length = 4096;
+        if (!stops.isEmpty()) {
+            m_low = stops.first().first;
+            m_high = stops.last().first;
+        }
+        for (int i = 0; i < length && !stops.isEmpty(); ++i) {
+            const double t = double(i) / (length - 1);
+            int next = 0;
+            while (next < stops.size() && stops[next].first < t)
+                ++next;
+            if (next == 0 || next == stops.size()) {
+                m_ramp.push_back(stops[next == 0 ? 0 : stops.size() - 1].second.rgb());
+                continue;
+            }
+            const QGradientStop& low = stops[next - 1];
+            const QGradientStop& high = stops[next];
+            const double share = high.first > low.first ? (t - low.first) / (high.first - low.first) : 0.0;
+            const auto channel = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+            m_ramp.push_back(qRgb(channel(low.second.red(), high.second.red()), channel(low.second.green(), high.second.green()),
+                                  channel(low.second.blue(), high.second.blue())));
+        }
+    }
+    // The views' palettes run over the signed samples, zero in their middle: a colour's
+    // magnitude is its distance from the middle stop over the distance of the end stops
+    // (0 the middle, 1 the ends and beyond); -1 for a colour of no palette.
+    double magnitude(QRgb pixel)
+    {
+        const double share = fraction(pixel);
+        if (share < 0.0 || !(m_high > m_low))
+            return -1.0;
+        const double middle = 0.5 * (m_low + m_high);
+        return std::min(1.0, std::abs(share - middle) / (0.5 * (m_high - m_low)));
+    }
+    // Too short a strip reads no colour.
+    bool isValid() const { return m_ramp.size() >= 8; }
+    double fraction(QRgb pixel)
+    {
+        if (!isValid())
+            return -1.0;
+        auto found = m_known.constFind(pixel);
+        if (found != m_known.constEnd())
+            return *found;
+        int best = -1;
+        int bestDistance = 3 * 24 * 24;
+        for (int i = 0; i < int(m_ramp.size()); ++i) {
+            const QRgb entry = m_ramp[size_t(i)];
+            const int dr = qRed(pixel) - qRed(entry);
+            const int dg = qGreen(pixel) - qGreen(entry);
+            const int db = qBlue(pixel) - qBlue(entry);
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        const double share = best < 0 ? -1.0 : double(best) / double(m_ramp.size() - 1);
+        m_known.insert(pixel, share);
+        return share;
+    }
+
+private:
+    std::vector<QRgb> m_ramp;
+    QHash<QRgb, double> m_known;
+    // The gradient's end stops; a strip read from a picture has none.
+    double m_low = 0.0;
+    double m_high = 0.0;
 };
 
 class WholeProgramTest : public QObject

@@ -600,11 +600,11 @@ private slots:
 
         Hosted bScan(file, BScanView::typeCode, 4 * laws, setup.samples / 4);
         QVERIFY(bScan.view);
-        QVERIFY(bScan.showWindow(position, 10));
-        // The B-scan shows the frame at its window's first position, as stored.
+        QVERIFY(bScan.standCursorOn(position));
+        // The B-scan shows the frame its cursor stands on, as stored.
         const QVector<qint16> section = storedFrame(file, position);
         QCOMPARE(section.size(), laws * setup.samples);
-        QVERIFY2(bScan.drawUntil(section), "the B-scan never showed the frame at its window's first position");
+        QVERIFY2(bScan.drawUntil(section), "the B-scan never showed the frame its cursor stands on");
         bScan.saveGrab(QStringLiteral("bscan-law%1-hole%2").arg(law).arg(hole));
 
         // Past the interface echo (and its pulse's tail) only the hole echoes remain above the noise.
@@ -673,9 +673,9 @@ private slots:
         const std::unique_ptr<Hosted> bScan = hosted(BScanView::typeCode, 4 * laws, setup.samples / samplesPerPixel);
         QVERIFY(bScan->view);
         QCOMPARE(bScan->view->orientation(), orientation);
-        QVERIFY(bScan->showWindow(position, 10));
+        QVERIFY(bScan->standCursorOn(position));
         const QVector<qint16> section = storedFrame(file, position);
-        QVERIFY2(bScan->drawUntil(section), "the B-scan never showed the frame at its window's first position");
+        QVERIFY2(bScan->drawUntil(section), "the B-scan never showed the frame its cursor stands on");
         const int echo = strongestSamplePastWedge(section, law);
         QVERIFY(echo > 0);
         hmi::model::CursorMeasurements* point = placeMeasurement(*bScan->view, law, echo);
@@ -1004,8 +1004,10 @@ private slots:
         QTest::addColumn<int>("askedCount");
         QTest::addColumn<int>("rowsOn"); // rows of the scan axis before the first frame asked
         const int positions = positionCount();
+        // The B-scan asks for the frame its cursor stands on: the test puts the cursor on
+        // the window's first position, on the row given.
         QTest::newRow("B-scan") << BScanView::typeCode << 5 << 10 << 0 << 1 << 0;
-        QTest::newRow("B-scan, second row") << BScanView::typeCode << 5 << 10 << 1 << 1 << 0;
+        QTest::newRow("B-scan, second row") << BScanView::typeCode << 5 << 10 << 1 << 1 << 1;
         QTest::newRow("C-scan") << CScanView::typeCode << 5 << 10 << 0 << 10 << 0;
         QTest::newRow("metal path") << MetalPathScanView::typeCode << 12 << 20 << 0 << 20 << 0;
         QTest::newRow("C-scan, whole scan") << CScanView::typeCode << 0 << positions << 0 << positions << 0;
@@ -1041,6 +1043,8 @@ private slots:
             hmi::model::CursorMeasurements* point = hosted.view->boundCursorNode()->point(0);
             point->xIndex->setValue(row);
             QCOMPARE(point->xIndex->value(), row);
+            if (code == BScanView::typeCode)
+                point->yIndex->setValue(first);
         }
         const QList<qint64> frames = askedFrames(*hosted.view);
         QCOMPARE(frames.size(), askedCount);
@@ -1589,7 +1593,7 @@ private slots:
         Hosted several(file, BScanView::typeCode, 4 * laws, setup.samples / 4);
         QVERIFY(several.view);
         auto* bScan = static_cast<BScanView*>(several.view.get());
-        QVERIFY(several.showWindow(first, 10));
+        QVERIFY(several.standCursorOn(first));
         bScan->setFrameCount(count);
         QCOMPARE(bScan->frameCount(), heldCount);
         {

@@ -20,6 +20,8 @@
 #include "model/document/fileworkernode.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrange.h"
 #include "model/worker/framelayout.h"
@@ -361,6 +363,18 @@ struct DrawnView : HostedView
             node->settings.rangeInputRef.setValue(first);
         }
         return node->settings.rangeInputIndex.value() == shown && node->settings.rangeInputRef.value() == first;
+    }
+
+    // Puts the cursor the view follows on a scan position, as a step along the scan does.
+    bool standCursorOn(int frame)
+    {
+        ParamSysLocker locker;
+        hmi::model::CursorNode* cursor = view->boundCursorNode();
+        hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
+        if (!point)
+            return false;
+        point->yIndex->setValue(frame);
+        return point->yIndex->value() == frame;
     }
 
     // Asks for the picture again and waits for a result of the expected size (an earlier
