@@ -191,7 +191,9 @@ void ViewWorkerThread::doCursorRefresh()
     if (!m_chain || m_heldStale || m_held.isEmpty()) {
         // Nothing up to date to measure on: what a refresh would bring.
         if (!m_leadStageMode && m_chain && !m_heldStale) {
-            m_view->requestRefresh();
+            // The request reads the host widget: it is made on the view's thread.
+            ViewBase* view = m_view;
+            QMetaObject::invokeMethod(view, [view] { view->requestRefresh(); }, Qt::QueuedConnection);
             return;
         }
         ++m_pendingRefreshes;
