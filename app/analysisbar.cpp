@@ -225,11 +225,16 @@ void AnalysisBar::slotParamSysChanged()
                 m_slider->setRange(range->sliderMinimum, range->sliderMaximum);
                 m_slider->setSingleStep(range->sliderStep);
                 m_slider->setValue(range->sliderValue);
-                m_spinBox->setMinimum(range->spinMinimum);
+                // The spin box lays its window out again at each new bound or decimals,
+                // even an equal one: on every step of the leaf only the value changes.
+                if (m_spinBox->decimals() != 0)
+                    m_spinBox->setDecimals(0);
+                if (m_spinBox->minimum() != range->spinMinimum)
+                    m_spinBox->setMinimum(range->spinMinimum);
                 m_spinBox->setSingleStep(range->spinStep);
-                m_spinBox->setMaximum(range->spinMaximum);
+                if (m_spinBox->maximum() != range->spinMaximum)
+                    m_spinBox->setMaximum(range->spinMaximum);
                 m_spinBox->setValue(range->spinValue);
-                m_spinBox->setDecimals(0);
             }
         }
     } catch (const Exception& e) {

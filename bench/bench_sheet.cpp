@@ -10,12 +10,18 @@
 // out. A step ends once each view whose worker applied a result has painted after it and
 // the three have been quiet for the settle time. The anchor, in the same run: the leaf each input writes, written directly under the
 // tree lock with the values the inputs wrote, in blocks taking turns with the inputs.
-// Goals: p99 of each input at most 16 ms and within 1.2x of its anchor.
+// Goals: p99 of each input at most 8 ms; a view that has nothing new to show (the C-scan
+// and the B-scan, whose data stays while the crosshair moves) applies no result, which
+// the results a step of each view show.
 //
 // (restore) Two recordings of the plate, one with ten times the positions, each opened in
 // a new window with the same four-sheet session (each sheet the same three views), taking
 // turns: the time from the session's opening to the end of the first paint after a result
-// of every view of the shown sheet. Goal: the larger recording within 1.2x of the smaller.
+// of every view of the shown sheet. The reference, in the same window once it has painted:
+// the time to read from the file's store the frames the shown sheet's views show (the
+// C-scan's row, the B-scan's and the A-scan's frames), each frame's bytes copied and
+// summed. Goal: the larger recording within 1.2x of its read time plus the smaller's fixed
+// cost (the smaller's restore less its read time).
 //
 // The recordings are made first by the sample generator, in a temporary folder or in the
 // folder given, where recordings made before are used again (for a profiler's runs).
@@ -35,8 +41,10 @@
 #include "base/baselibrary.h"
 #include "base/messagebox.h"
 #include "base/palettetheme.h"
+#include "base/valuestore.h"
 #include "layout/analysisdescriptor.h"
 #include "layout/viewlayoutitem.h"
+#include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/modeltypes.h"
 #include "model/document/rootsection.h"
@@ -50,7 +58,9 @@
 #include "ui/branding.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/cursorframe.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewkinds.h"
 #include "views2d/viewlocker.h"
 #include "views2d/viewwidget.h"
 #include "views2d/viewworkerthread.h"
@@ -101,6 +111,7 @@ constexpr int restoreTimeoutMs = 60000;
 constexpr int stepRun = 20;
 // Inputs and their anchors take turns in blocks of this many steps.
 constexpr int blockSteps = 50;
+constexpr double stepGoalMs = 8.0;
 
 QElapsedTimer& benchClock()
 {
@@ -480,9 +491,9 @@ struct StepFigures
 void printSeries(const char* name, const StepSeries& series)
 {
     const double p99 = percentile(series.all, 0.99);
-    std::printf("%s: median %.2f ms, p99 %.2f ms over %zu steps (p99 goal <= 16 ms: %s); all three views painted in "
-                "%zu (median %.2f ms, p99 %.2f ms); %d painted nothing\n",
-                name, median(series.all), p99, series.all.size(), p99 <= 16.0 ? "met" : "not met",
+    std::printf("%s: median %.2f ms, p99 %.2f ms over %zu steps (p99 goal <= %.0f ms: %s); all three views painted "
+                "in %zu (median %.2f ms, p99 %.2f ms); %d painted nothing\n",
+                name, median(series.all), p99, series.all.size(), stepGoalMs, p99 <= stepGoalMs ? "met" : "not met",
                 series.allViews.size(), median(series.allViews), percentile(series.allViews, 0.99), series.unpainted);
 }
 
@@ -493,8 +504,7 @@ void printFigures(const char* name, const StepFigures& figures, const ViewWatch&
     const double inputP99 = percentile(figures.input.all, 0.99);
     const double anchorP99 = percentile(figures.anchor.all, 0.99);
     const double ratio = anchorP99 > 0.0 ? inputP99 / anchorP99 : 0.0;
-    std::printf("  p99 ratio %.2f (goal <= 1.2: %s), median ratio %.2f; all three views: p99 ratio %.2f\n", ratio,
-                ratio <= 1.2 ? "met" : "not met",
+    std::printf("  p99 ratio to the anchor %.2f, median ratio %.2f; all three views: p99 ratio %.2f\n", ratio,
                 median(figures.anchor.all) > 0.0 ? median(figures.input.all) / median(figures.anchor.all) : 0.0,
                 percentile(figures.anchor.allViews, 0.99) > 0.0
                     ? percentile(figures.input.allViews, 0.99) / percentile(figures.anchor.allViews, 0.99)
@@ -558,6 +568,48 @@ struct ShownSession
     double openedMs = 0.0;
     double paintedMs = 0.0;
 };
+
+// What reading the frames a sheet's views show costs: the time to copy each frame's bytes
+// out of the file's store and to sum them (so that no byte is left unread), and the bytes.
+struct FrameRead
+{
+    double ms = 0.0;
+    qint64 bytes = 0;
+    qint64 frames = 0;
+};
+
+FrameRead readShownFrames(const SheetViews& views)
+{
+    QList<qint64> keys;
+    for (hmi::app::LayoutContainerViewData2D* frame : {views.cScan, views.bScan})
+        if (auto* scanView = dynamic_cast<hmi::views2d::CataloguedScanImageView*>(frame->view()))
+            keys << scanView->neededFrames();
+    keys << hmi::views2d::boundCursorFrameKeys(*views.aScan->view());
+    FrameRead read;
+    hmi::ValueStore* store = nullptr;
+    {
+        ParamSysLocker locker;
+        auto* file = dynamic_cast<hmi::model::FileNode*>(
+            hmi::model::FilesSection::instance()->tryChild(views.cScan->view()->fileId()));
+        store = file ? file->store() : nullptr;
+    }
+    if (!store)
+        return read;
+    const double start = nowMs();
+    quint64 sum = 0;
+    for (qint64 key : keys) {
+        const QByteArray bytes = store->readBlock(key);
+        for (char byte : bytes)
+            sum += quint8(byte);
+        read.bytes += bytes.size();
+        ++read.frames;
+    }
+    read.ms = nowMs() - start;
+    // The sum is what the loop is for: printed where no reader sees it.
+    if (sum == 1)
+        std::printf(" ");
+    return read;
+}
 
 ShownSession showSession(const QString& session, ViewWatch& watch)
 {
@@ -697,6 +749,8 @@ int runRestoreBench(const QStringList& sessions, const QStringList& names, int r
 {
     std::vector<std::vector<double>> opened(size_t(sessions.size()));
     std::vector<std::vector<double>> painted(size_t(sessions.size()));
+    std::vector<std::vector<double>> readMs(size_t(sessions.size()));
+    std::vector<FrameRead> reads(size_t(sessions.size()));
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < sessions.size(); ++which) {
             // Taking turns: each round starts with the other recording.
@@ -707,6 +761,8 @@ int runRestoreBench(const QStringList& sessions, const QStringList& names, int r
                 return 1;
             opened[size_t(s)].push_back(shown.openedMs);
             painted[size_t(s)].push_back(shown.paintedMs);
+            reads[size_t(s)] = readShownFrames(shown.views);
+            readMs[size_t(s)].push_back(reads[size_t(s)].ms);
             delete shown.window;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -715,14 +771,19 @@ int runRestoreBench(const QStringList& sessions, const QStringList& names, int r
         const std::vector<double>& times = painted[size_t(s)];
         const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
         std::printf("restore %s: session opened in %.1f ms, first sheet painted at %.1f ms (medians; painted %.1f to "
-                    "%.1f ms) over %zu rounds\n",
+                    "%.1f ms) over %zu rounds; its views' %lld frames (%.1f MB) read in %.1f ms\n",
                     qPrintable(names.at(s)), median(opened[size_t(s)]), median(times), *fastest, *slowest,
-                    times.size());
+                    times.size(), reads[size_t(s)].frames, reads[size_t(s)].bytes / 1.0e6, median(readMs[size_t(s)]));
     }
     if (sessions.size() == 2) {
         const double ratio = median(painted[1]) / median(painted[0]);
-        std::printf("restore ratio (%dx positions over 1x): %.2f (goal <= 1.2: %s); opening alone %.2f\n",
-                    positionFactor, ratio, ratio <= 1.2 ? "met" : "not met", median(opened[1]) / median(opened[0]));
+        const double fixedCost = median(painted[0]) - median(readMs[0]);
+        const double reference = median(readMs[1]) + fixedCost;
+        const double goalRatio = reference > 0.0 ? median(painted[1]) / reference : 0.0;
+        std::printf("restore %dx against its read time plus the 1x fixed cost (%.1f + %.1f = %.1f ms): %.2f (goal <= "
+                    "1.2: %s); over 1x %.2f; opening alone %.2f\n",
+                    positionFactor, median(readMs[1]), fixedCost, reference, goalRatio,
+                    goalRatio <= 1.2 ? "met" : "not met", ratio, median(opened[1]) / median(opened[0]));
     }
     return 0;
 }

@@ -764,9 +764,16 @@ void AScanView::layoutTrace()
     im.firstSample = 0;
     im.lastSample = n - 1;
     layout->pixelsPerSample = n > 1 ? float(double(along - 1) / double(n - 1)) : 0.0f;
+    const MapInputs inputs{amplitudeFullScale(grid()), grid().signedAmplitude, im.orientation, im.width, im.height, n,
+                           im.firstSample, layout->pixelsPerSample};
+    if (m_mapInputs && *m_mapInputs == inputs && im.coordMap.size() == 65536 && im.indexMap.size() == n)
+        return;
     im.coordMap.resize(65536);
     im.indexMap.resize(n);
-    buildAmplitudeMaps(grid(), im);
+    if (buildAmplitudeMaps(grid(), im))
+        m_mapInputs = inputs;
+    else
+        m_mapInputs.reset();
 }
 
 } // namespace hmi::views2d

@@ -20,6 +20,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 namespace hmi::views2d {
 
@@ -198,6 +199,27 @@ private:
     bool m_showsPoints = true;
     // Asks for the trace again when the followed cursor moves onto another frame or law.
     std::unique_ptr<CursorFrameFollower> m_frames;
+    // What the maps were last built from: every request for a trace lays the trace out,
+    // and the 65536 amplitude codes' pixels change only with these.
+    struct MapInputs
+    {
+        int fullScale = 0;
+        int signedAmplitude = 0;
+        int orientation = -1;
+        int width = 0;
+        int height = 0;
+        int samples = 0;
+        int firstSample = 0;
+        float pixelsPerSample = 0.0f;
+        bool operator==(const MapInputs& other) const
+        {
+            return fullScale == other.fullScale && signedAmplitude == other.signedAmplitude
+                && orientation == other.orientation && width == other.width && height == other.height
+                && samples == other.samples && firstSample == other.firstSample
+                && pixelsPerSample == other.pixelsPerSample;
+        }
+    };
+    std::optional<MapInputs> m_mapInputs;
 };
 
 } // namespace hmi::views2d

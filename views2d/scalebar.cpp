@@ -286,9 +286,17 @@ void ScaleBar::setOrigin(double value)
 {
     if (!std::isfinite(value))
         return;
+    // The item sets the origin again on every poll of the encoder: a ruler whose origin
+    // marker stays where it is has nothing to paint again.
+    const bool had = m_hasOrigin;
+    const RulerMarker before = markerRecord(originMarker);
     m_hasOrigin = true;
     m_origin = value;
     placeOrigin();
+    const RulerMarker& after = markerRecord(originMarker);
+    if (had && before.visible == after.visible && before.kind == after.kind && before.handlesShown == after.handlesShown
+        && before.startPixel == after.startPixel && before.endPixel == after.endPixel)
+        return;
     update();
 }
 
@@ -450,6 +458,8 @@ bool ScaleBar::setMarkerColour(int index, const QColor& colour)
 {
     if (!isValidMarkerIndex(index))
         return false;
+    if (markerRecord(index).colour == colour)
+        return true;
     markerRecord(index).colour = colour;
     update();
     return true;

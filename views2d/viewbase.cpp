@@ -961,6 +961,16 @@ void ViewBase::requestRefresh()
         logError(QStringLiteral("View %1 could not hand its worker the current frame").arg(m_viewId));
 }
 
+void ViewBase::requestCursorRefresh()
+{
+    if (m_initialising.load() || hostIsClosing())
+        return;
+    if (QThread::currentThread() == thread())
+        takeHostDisplayState();
+    if (!QMetaObject::invokeMethod(m_worker, "postCursorRefresh", Qt::QueuedConnection))
+        logError(QStringLiteral("View %1 could not ask its worker for its cursors' data").arg(m_viewId));
+}
+
 void ViewBase::requestRefreshLocked()
 {
     if (hostIsClosing())

@@ -238,6 +238,11 @@ public:
 
     // --- refresh ------------------------------------------------------------------
     void requestRefresh();
+    // A cursor of the view moved or changed: its measurements are taken again from the
+    // result the worker holds and the host repaints, but the picture, which shows the
+    // same data, is not made again (no result is applied). Before the first result, or
+    // while a new one is on its way, the coming result serves the cursors as well.
+    void requestCursorRefresh();
     void refreshUnlessInitialising();
     // The parameter push: the view kind's records (fillCursorBuffer1-3, fillCursorRequest)
     // to the chain, then a recompute.
@@ -363,6 +368,9 @@ public:
     // too) as a list, which goes as a record {list, 0, 0}.
     void deliverCursorData(const CursorDataRecord& record);
     void deliverCursorData(const QList<SampleBuffer>& items);
+    // The held result again for the cursors alone: the view kind made what it keeps of
+    // that result when it came (beforeCursorData is not called again).
+    void redeliverCursorData(const QList<SampleBuffer>& items);
     // Repaints the host from the image.
     virtual void repaint() { requestRepaint(); }
     // The measurements the view offers for the cursor it follows, each of the view's file

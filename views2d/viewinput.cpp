@@ -273,6 +273,11 @@ void ViewBase::deliverCursorData(const QList<SampleBuffer>& items)
     deliverCursorData(CursorDataRecord{items, 0, 0});
 }
 
+void ViewBase::redeliverCursorData(const QList<SampleBuffer>& items)
+{
+    m_cursors.deliverData(CursorDataRecord{items, 0, 0}, m_plan.firstStageCode, m_plan.lastStageCode);
+}
+
 void ViewBase::linkCursors(ViewBase* other, const QString& first, const QString& second)
 {
     if (!other)

@@ -163,6 +163,11 @@ void ViewWorkerThread::postRecompute()
     post(m_pendingRecomputes, "doRecompute");
 }
 
+void ViewWorkerThread::postCursorRefresh()
+{
+    post(m_pendingCursorRefreshes, "doCursorRefresh");
+}
+
 void ViewWorkerThread::doRefresh()
 {
     if (--m_pendingRefreshes != 0)
@@ -174,6 +179,43 @@ void ViewWorkerThread::doRefresh()
         return;
     }
     applyResults(m_held, m_heldSingle);
+}
+
+void ViewWorkerThread::doCursorRefresh()
+{
+    if (--m_pendingCursorRefreshes != 0)
+        return;
+    // A result on its way reaches the cursors as they stand when it comes.
+    if (m_pendingRefreshes.load() > 0 || m_pendingRecomputes.load() > 0)
+        return;
+    if (!m_chain || m_heldStale || m_held.isEmpty()) {
+        // Nothing up to date to measure on: what a refresh would bring.
+        if (!m_leadStageMode && m_chain && !m_heldStale) {
+            // The request reads the host widget: it is made on the view's thread.
+            ViewBase* view = m_view;
+            QMetaObject::invokeMethod(view, [view] { view->requestRefresh(); }, Qt::QueuedConnection);
+            return;
+        }
+        ++m_pendingRefreshes;
+        doRefresh();
+        return;
+    }
+    ViewLocker locker(m_view);
+    if (!m_view->isStarted())
+        return;
+    int bytes = 0;
+    for (const SampleBuffer& buffer : m_held)
+        bytes += int(buffer.count()) * 2;
+    const bool sized = !m_heldSingle || m_view->expectedBlockBytes() == 0 || m_view->expectedBlockBytes() == bytes;
+    if (!sized || !m_view->image().painter || m_view->isHostDisplaySuspended() || m_view->isHostResizing()
+        || m_view->isRenderPlanSuspended()) {
+        // Kept back or laid out again as a result would be.
+        applyResults(m_held, m_heldSingle);
+        return;
+    }
+    ++m_cursorRefreshesRun;
+    m_view->redeliverCursorData(m_held);
+    m_view->requestRepaint();
 }
 
 void ViewWorkerThread::doRecompute()

@@ -88,12 +88,15 @@ public:
     bool isLeadStageMode() const { return m_leadStageMode; }
     int pendingRefreshes() const { return m_pendingRefreshes.load(); }
     int pendingRecomputes() const { return m_pendingRecomputes.load(); }
+    int pendingCursorRefreshes() const { return m_pendingCursorRefreshes.load(); }
     // The stages of the running chain, 0 before it is built and after it is gone.
     int stageCount() const { return m_stageCount.load(); }
     // How many frames reached the first stage, and how many refreshes and recomputes ran.
     int framesTaken() const { return m_framesTaken.load(); }
     int refreshesRun() const { return m_refreshesRun.load(); }
     int recomputesRun() const { return m_recomputesRun.load(); }
+    // How many times the held result went to the cursors alone, the picture left as it was.
+    int cursorRefreshesRun() const { return m_cursorRefreshesRun.load(); }
     // Whether the worker was subscribed to the file's frames, which it is no longer
     // counted as. Caller holds the tree lock, under which the subscription is made.
     bool takeSubscription() { return m_subscribed.exchange(false); }
@@ -110,8 +113,14 @@ signals:
 public slots:
     void postRefresh();
     void postRecompute();
+    // The held result to the view's cursors, then a repaint of the host: no result is
+    // applied. Without a held result, or with a chain that has no result of its own, a
+    // refresh; while a new result is on its way (the held one is out of date, or a
+    // refresh or a recompute waits), nothing: the coming result serves the cursors.
+    void postCursorRefresh();
     void doRefresh();
     void doRecompute();
+    void doCursorRefresh();
     void setChainParameters(const QVariant& first, const QVariant& middle, const QVariant& last);
     void setLeadChainParameters(const QVariant& lead, const QVariant& first, const QVariant& middle,
                                 const QVariant& last);
@@ -145,10 +154,12 @@ private:
 
     std::atomic<int> m_pendingRefreshes{0};
     std::atomic<int> m_pendingRecomputes{0};
+    std::atomic<int> m_pendingCursorRefreshes{0};
     std::atomic<int> m_stageCount{0};
     std::atomic<int> m_framesTaken{0};
     std::atomic<int> m_refreshesRun{0};
     std::atomic<int> m_recomputesRun{0};
+    std::atomic<int> m_cursorRefreshesRun{0};
     std::atomic<bool> m_newestFrameOnly{false};
     std::atomic<bool> m_subscribed{false};
 };

@@ -43,6 +43,7 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QVBoxLayout>
 #include <QMenu>
@@ -734,6 +735,40 @@ private slots:
                          return cursor->point(0)->yIndex->value();
                      }()),
                      wanted);
+    }
+
+    // The cursor's frame moved from elsewhere (the C-scan's arrows): the bar's slider and
+    // spin box take the new value, and the bar lays nothing out again, which would lay out
+    // the window around it on every step.
+    void analysisBarFollowsTheCursorWithoutALayout()
+    {
+        Frame* frame = addFrame(2, QRect(0, 0, 500, 400));
+        QCOMPARE(frame->analysisBars().size(), 1);
+        hmi::app::AnalysisBar* bar = frame->analysisBars().first();
+        CursorNode* cursor = cursorNode(frame->view()->boundCursorId());
+        QVERIFY(cursor);
+        struct LayoutRequests : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+                return QObject::eventFilter(watched, event);
+            }
+        } requests;
+        QTest::qWait(50);
+        bar->installEventFilter(&requests);
+        // The small recording: 80 positions.
+        for (const int frameIndex : {10, 11, 12, 40}) {
+            {
+                ParamSysLocker locker(false);
+                cursor->point(0)->yIndex->setFromVariant(QVariant(frameIndex));
+            }
+            QTRY_COMPARE(bar->slider()->value(), frameIndex);
+            QCOMPARE(int(bar->spinBox()->value()), frameIndex);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(requests.count, 0);
     }
 
     // The values a ruler gives the picture's two edges, the lower first; none without a range.

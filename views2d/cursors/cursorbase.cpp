@@ -264,8 +264,9 @@ void CursorBase::onModelChanged()
             }
         }
         modelChanged();
-        // After the tree lock is released: the refresh may wait for the view.
-        m_view->requestRefresh();
+        // After the tree lock is released: the request may wait for the view. The picture
+        // shows the same data; a view whose picture follows the cursor asks for it itself.
+        m_view->requestCursorRefresh();
     } catch (const Exception& e) {
         logError(QStringLiteral("Cursor %1: a model change could not be taken: %2").arg(m_id, e.message()));
     }
@@ -607,8 +608,10 @@ void CursorBase::afterMove()
                 followers.append(viewNode->view);
         }
     }
+    // An A-scan of stored frames follows the cursor's frame itself and asks for a trace
+    // only when the frame changes; one that shows the acquisition takes its newest frame.
     for (const QPointer<QObject>& follower : followers)
-        if (auto* view = qobject_cast<ViewBase*>(follower.data()))
+        if (auto* view = qobject_cast<ViewBase*>(follower.data()); view && !view->isLeadStageMode())
             view->requestRefresh();
 }
 

@@ -545,11 +545,11 @@ private slots:
         double previousStep = 0.0;
         double y = pointOf(cursor).y();
         for (int i = 0; i < 10; ++i) {
-            // Each step changes the point, which refreshes the view's data; new data between
-            // two steps of a held key leaves the step growing.
-            const int applied = f.view->applied;
+            // Each step changes the point, which hands the cursors the view's data again;
+            // data between two steps of a held key leaves the step growing.
+            const int served = f.view->worker()->cursorRefreshesRun();
             f.list.stepCurrent(1, 2);
-            QTRY_VERIFY(f.view->applied > applied);
+            QTRY_VERIFY(f.view->worker()->cursorRefreshesRun() > served);
             QCoreApplication::processEvents();
             const double now = pointOf(cursor).y();
             QVERIFY2(now - y >= previousStep, qPrintable(QStringLiteral("step %1: %2 to %3").arg(i).arg(y).arg(now)));
@@ -636,8 +636,9 @@ private slots:
     }
 
     // A point that changes outside the cursor reaches the cursor through its watch on the
-    // next event-loop turn, and the view refreshes its data.
-    void aPointChangeRefreshesTheView()
+    // next event-loop turn, and the cursors are handed the view's data again; the picture,
+    // which shows the same data, is not made again.
+    void aPointChangeServesTheCursorsWithoutANewPicture()
     {
         FileNode* file = openFile(runFile("vldata"));
         auto view = makeLinearView(file);
@@ -646,14 +647,17 @@ private slots:
         QCoreApplication::processEvents();
         QTest::qWait(50);
         const int applied = view->applied;
+        const int served = view->worker()->cursorRefreshesRun();
         {
             ParamSysLocker locker;
             CursorNode* node = cursor->node();
             node->styles.first.setCoordinate(node->point(0), 70.0);
         }
-        QTRY_VERIFY(view->applied > applied);
+        QTRY_VERIFY(view->worker()->cursorRefreshesRun() > served);
         cursor->updatePixelPositions();
         QCOMPARE(cursor->pixel(0).x(), 70);
+        QTest::qWait(50);
+        QCOMPARE(view->applied.load(), applied);
     }
 
     void theHoverCrosshairIsDashed()

@@ -571,6 +571,51 @@ private slots:
         QVERIFY(!ruler.isMarkerVisible(ScaleBar::originMarker));
     }
 
+    // The view item sets a ruler's origin and its colour again on every poll of the
+    // encoder: only a marker that moves or takes another colour paints the ruler again.
+    void originPaintsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<double>("origin");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("the same origin and colour") << 25.0 << QColor(Qt::red) << false;
+        QTest::newRow("the origin on the same pixel") << 25.1 << QColor(Qt::red) << false;
+        QTest::newRow("another origin") << 40.0 << QColor(Qt::red) << true;
+        QTest::newRow("another colour") << 25.0 << QColor(Qt::green) << true;
+    }
+    void originPaintsOnlyWhatChanged()
+    {
+        QFETCH(double, origin);
+        QFETCH(QColor, colour);
+        QFETCH(bool, painted);
+        struct Paints : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                count += event->type() == QEvent::Paint ? 1 : 0;
+                return QObject::eventFilter(watched, event);
+            }
+        } paints;
+        ScaleBar ruler(nullptr, 0, StyleHandle(StyleKind::XAxis));
+        sizeRuler(ruler, 200);
+        QVERIFY(ruler.setRange(0.0, 100.0));
+        ruler.setOrigin(25.0);
+        ruler.setMarkerColour(ScaleBar::originMarker, Qt::red);
+        ruler.installEventFilter(&paints);
+        ruler.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ruler));
+        QTRY_VERIFY(paints.count > 0);
+        QTest::qWait(50);
+        paints.count = 0;
+        for (int poll = 0; poll < 3; ++poll) {
+            ruler.setOrigin(origin);
+            ruler.setMarkerColour(ScaleBar::originMarker, colour);
+            QTest::qWait(20);
+        }
+        QCOMPARE(paints.count > 0, painted);
+    }
+
     // The view item sets the colour range before it places the scale: the handles keep
     // their share of the bar through the resize and the turn to a vertical side.
     void markersKeepTheirFractions()

@@ -459,6 +459,53 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 1, flowTimeoutMs);
     }
 
+    // The C-scan shows every position of its crosshair's index row: an arrow step of the
+    // crosshair along the scan shows the same data. Its worker makes no new picture; the
+    // cursors are handed the held result again and the widget repaints the crosshair,
+    // which stands one cell further on.
+    void crosshairStepAlongTheScanMakesNoNewPicture()
+    {
+        FileNode* file = openFile(runFile("vldata"));
+        const QSize size(4 * positionCount(), 4 * lawCount());
+        Hosted hosted(file, CScanView::typeCode, size.width(), size.height());
+        QVERIFY(hosted.view);
+        QVERIFY(hosted.showWindow(0, positionCount()));
+        hosted.widget.setView(hosted.view.get());
+        const auto detach = qScopeGuard([&hosted] { hosted.widget.setView(nullptr); });
+        CursorList& cursors = hosted.view->cursors();
+        const QString id = cursors.addLinkedCrosshairCursor(-1);
+        QVERIFY(!id.isEmpty());
+        cursors.setCurrent(cursors.indexOfId(id));
+        cursors.updateCursors();
+        PaintCounter paints(&hosted.widget);
+        hosted.item.resize(size);
+        hosted.widget.setGeometry(QRect(QPoint(0, 0), size));
+        hosted.item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hosted.item));
+        const QVector<qint16> picture = hosted.draw(positionCount() * lawCount());
+        QCOMPARE(picture.size(), positionCount() * lawCount());
+        // Whatever the first picture still has on its way arrives before the steps.
+        QTest::qWait(300);
+
+        CursorBase* crosshair = cursors.at(cursors.indexOfId(id));
+        QSignalSpy applied(hosted.view->worker(), &ViewWorkerThread::resultApplied);
+        const int served = hosted.view->worker()->cursorRefreshesRun();
+        constexpr int steps = 3;
+        for (int step = 0; step < steps; ++step) {
+            crosshair->updatePixelPositions();
+            const QPoint before = crosshair->pixel(0);
+            paints.count = 0;
+            QTest::keyClick(&hosted.widget, Qt::Key_Right);
+            QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 1, flowTimeoutMs);
+            crosshair->updatePixelPositions();
+            QVERIFY2(crosshair->pixel(0) != before, qPrintable(QStringLiteral("step %1 left the crosshair").arg(step)));
+        }
+        QTest::qWait(200);
+        QCOMPARE(applied.count(), 0);
+        QVERIFY(hosted.view->worker()->cursorRefreshesRun() > served);
+        QCOMPARE(hosted.held(), picture);
+    }
+
     // An annotation box laid over positions and laws of the recording's C-scan, its
     // corners on the middles of their cells, measures what the frames as stored hold
     // there: the strongest and weakest gated value, their mean and deviation; its
