@@ -448,6 +448,29 @@ private slots:
                                         .arg(laws)));
             }
             QCOMPARE(int(std::lround(lawBar->spinBox()->value())), law);
+            // The C-scan draws the crosshair across the middle of the law's band: the rows
+            // of its red line, the laws' bands running down as the ruler reads.
+            {
+                const QImage plan = settledPicture(cscan).convertToFormat(QImage::Format_RGB32);
+                QList<int> lineRows;
+                for (int y = 0; y < plan.height(); ++y) {
+                    int red = 0;
+                    for (int x = 0; x < plan.width(); ++x) {
+                        const QRgb p = plan.pixel(x, y);
+                        red += qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100 ? 1 : 0;
+                    }
+                    if (red > plan.width() * 8 / 10)
+                        lineRows << y;
+                }
+                const int band = down > 0 ? law : laws - 1 - law;
+                const double top = double(band) * plan.height() / laws;
+                const double bottom = double(band + 1) * plan.height() / laws;
+                QVERIFY2(!lineRows.isEmpty() && lineRows.first() >= top && lineRows.last() < bottom,
+                         qPrintable(QStringLiteral("law %1: the C-scan's crosshair on rows %2 .. %3, the law's band "
+                                                   "%4 .. %5 of %6")
+                                        .arg(law).arg(lineRows.value(0, -1)).arg(lineRows.value(lineRows.size() - 1, -1))
+                                        .arg(top).arg(bottom).arg(plan.height())));
+            }
 
             const QImage picture = settledPicture(ascan);
             for (const ViewFrame& frame : frames)

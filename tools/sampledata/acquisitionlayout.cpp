@@ -30,8 +30,9 @@ constexpr int aScanView = 1;
 constexpr int bScanView = 2;
 constexpr int cScanView = 7;
 constexpr int tofdView = 31;
-// The sheet's cursor: a crosshair, and its id in the layout.
-constexpr int sheetCursorKind = 1;
+// The sheet's cursor: a crosshair (the layout's cursor record kind 0; kind 1 makes a
+// segment line), and its id in the layout.
+constexpr int sheetCursorKind = 0;
 constexpr int sheetCursorId = 1;
 
 // The sheet an instrument shows for each scan type: the views of the scan (the file's

@@ -360,8 +360,16 @@ void CursorBase::pixelOf(Param* point, int& x, int& y)
         x = y = 0;
         return;
     }
-    x = m_spanX.pixelOf(cursor->styles.first.coordinateOf(point));
-    y = m_spanY.pixelOf(cursor->styles.second.coordinateOf(point));
+    // An axis laid out in the laws' bands shows the point at the middle of its law's band,
+    // whatever coordinate the style of the axis binds.
+    const auto lawPixel = [point](int laws, int pixels) {
+        const double law = hmi::model::StyleHandle(hmi::model::StyleKind::FocalLawAxis).coordinateOf(point);
+        return int(std::lround((std::clamp(law, 0.0, double(laws - 1)) + 0.5) * pixels / laws));
+    };
+    const int lawsX = lawsAlong(true);
+    const int lawsY = lawsAlong(false);
+    x = lawsX > 0 ? lawPixel(lawsX, m_spanX.pixels) : m_spanX.pixelOf(cursor->styles.first.coordinateOf(point));
+    y = lawsY > 0 ? lawPixel(lawsY, m_spanY.pixels) : m_spanY.pixelOf(cursor->styles.second.coordinateOf(point));
     m_view->mirrorPixel(x, y);
 }
 
