@@ -13,28 +13,6 @@ using namespace wholeprogram;
 
 namespace {
 
-// The share of the picture's pixels that have its most common colour.
-double largestColourShare(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    return image.isNull() ? 1.0 : double(commonColour(image, image.rect()).count) / (image.width() * image.height());
-}
-
-// The share of the picture's columns holding a pixel of another colour than its most common.
-double markedColumnShare(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb background = commonColour(image, image.rect()).colour;
-    int marked = 0;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != background) {
-                ++marked;
-                break;
-            }
-    return image.width() > 0 ? double(marked) / image.width() : 0.0;
-}
-
 constexpr int aScanType = 1;
 
 } // namespace
@@ -89,7 +67,7 @@ private slots:
                 const QImage picture = settledPicture(frame);
                 keepPicture(frame.frame->grab().toImage(), QStringLiteral("%1-%2-%3").arg(run, entry).arg(frame.typeCode));
                 if (frame.typeCode == aScanType)
-                    QVERIFY2(markedColumnShare(picture) > 0.9,
+                    QVERIFY2(traceColumnShare(picture) > 0.9,
                              qPrintable(QStringLiteral("%1: the A-scan's trace misses columns").arg(entry)));
                 else
                     QVERIFY2(largestColourShare(picture) < 0.9,

@@ -29,29 +29,6 @@ QList<int> typeCodesOf(const QList<ViewFrame>& frames)
     return codes;
 }
 
-// The share of the picture's pixels that have its most common colour.
-double largestColourShare(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    return image.isNull() ? 1.0 : double(commonColour(image, image.rect()).count) / (image.width() * image.height());
-}
-
-// The share of the picture's columns that hold a pixel of another colour than its most
-// common one.
-double traceColumnShare(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb background = commonColour(image, image.rect()).colour;
-    int marked = 0;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != background) {
-                ++marked;
-                break;
-            }
-    return image.width() > 0 ? double(marked) / image.width() : 0.0;
-}
-
 // The magnitude each pixel's colour shows on the view's palette (PaletteScale::magnitude,
 // from its gradient: the scale's strip shows the palette under its handles, which cover most
 // of it while the palette spans a tenth of the range); pixels of no colour of the palette

@@ -5,6 +5,7 @@
 // context menu with its "Extract From" entries.
 
 #include "windowtesting.h"
+#include "ui/tests/uitestsupport.h"
 
 #include "app/commandtable.h"
 #include "app/analysisbar.h"
@@ -747,17 +748,8 @@ private slots:
         hmi::app::AnalysisBar* bar = frame->analysisBars().first();
         CursorNode* cursor = cursorNode(frame->view()->boundCursorId());
         QVERIFY(cursor);
-        struct LayoutRequests : QObject
-        {
-            int count = 0;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                count += event->type() == QEvent::LayoutRequest ? 1 : 0;
-                return QObject::eventFilter(watched, event);
-            }
-        } requests;
         QTest::qWait(50);
-        bar->installEventFilter(&requests);
+        uitest::EventCounter requests(bar, QEvent::LayoutRequest);
         // The small recording: 80 positions.
         for (const int frameIndex : {10, 11, 12, 40}) {
             {

@@ -93,6 +93,29 @@ inline CommonColour commonColour(const QImage& image, const QRect& part)
     return common;
 }
 
+// The share of the picture's pixels that have its most common colour.
+inline double largestColourShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    return image.isNull() ? 1.0 : double(commonColour(image, image.rect()).count) / (image.width() * image.height());
+}
+
+// The share of the picture's columns that hold a pixel of another colour than its most
+// common one.
+inline double traceColumnShare(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = commonColour(image, image.rect()).colour;
+    int marked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                ++marked;
+                break;
+            }
+    return image.width() > 0 ? double(marked) / image.width() : 0.0;
+}
+
 // One 2D view of a sheet with the frame around it.
 struct ViewFrame
 {

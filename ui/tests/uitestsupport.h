@@ -1,7 +1,10 @@
 #pragma once
 // What the widget tests share: settings and the program's data in a temporary folder
-// that is removed with the test (kept when it failed).
+// that is removed with the test (kept when it failed), and a counter of the events of one
+// type an object receives.
 
+#include <QEvent>
+#include <QObject>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +34,20 @@ public:
 
 private:
     QTemporaryDir m_folder;
+};
+
+// Counts the events of one type (a paint, a layout request) the watched object receives
+// from its construction on; count may be reset.
+struct EventCounter : QObject
+{
+    EventCounter(QObject* watched, QEvent::Type counted) : type(counted) { watched->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == type ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+    QEvent::Type type;
+    int count = 0;
 };
 
 } // namespace uitest

@@ -5,6 +5,8 @@
 #include "views2d/colourscalebar.h"
 #include "views2d/scalebar.h"
 
+#include "ui/tests/uitestsupport.h"
+
 #include "model/document/valuerecord.h"
 #include "model/state/style.h"
 #include "ui/actionregistry.h"
@@ -588,21 +590,12 @@ private slots:
         QFETCH(double, origin);
         QFETCH(QColor, colour);
         QFETCH(bool, painted);
-        struct Paints : QObject
-        {
-            int count = 0;
-            bool eventFilter(QObject* watched, QEvent* event) override
-            {
-                count += event->type() == QEvent::Paint ? 1 : 0;
-                return QObject::eventFilter(watched, event);
-            }
-        } paints;
         ScaleBar ruler(nullptr, 0, StyleHandle(StyleKind::XAxis));
         sizeRuler(ruler, 200);
         QVERIFY(ruler.setRange(0.0, 100.0));
         ruler.setOrigin(25.0);
         ruler.setMarkerColour(ScaleBar::originMarker, Qt::red);
-        ruler.installEventFilter(&paints);
+        uitest::EventCounter paints(&ruler, QEvent::Paint);
         ruler.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ruler));
         QTRY_VERIFY(paints.count > 0);

@@ -9,6 +9,7 @@
 
 #include "platecrossings.h"
 #include "viewtestsupport.h"
+#include "ui/tests/uitestsupport.h"
 
 #include "views2d/ascanview.h"
 #include "views2d/cursors/boxcursorbase.h"
@@ -53,6 +54,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <cmath>
 #include <memory>
@@ -65,17 +67,34 @@ namespace {
 using Hosted = DrawnView;
 
 // Counts the paints the watched widget receives.
-struct PaintCounter : QObject
+struct PaintCounter : uitest::EventCounter
 {
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return QObject::eventFilter(watched, event);
-    }
-    int count = 0;
+    explicit PaintCounter(QWidget* widget) : EventCounter(widget, QEvent::Paint) {}
 };
+
+// The view over every position, with the cursor the maker adds as its current one, the
+// cursors told of the model; the cursor's id, empty when the window or the cursor failed.
+QString wholeScanWithCurrentCursor(Hosted& hosted, const std::function<QString(CursorList&)>& addCursor)
+{
+    if (!hosted.showWindow(0, positionCount()))
+        return QString();
+    CursorList& cursors = hosted.view->cursors();
+    const QString id = addCursor(cursors);
+    if (id.isEmpty())
+        return id;
+    cursors.setCurrent(cursors.indexOfId(id));
+    cursors.updateCursors();
+    return id;
+}
+
+// Shows the hosted view's item and widget at that size; whether the window came up.
+bool showAt(Hosted& hosted, const QSize& size)
+{
+    hosted.item.resize(size);
+    hosted.widget.setGeometry(QRect(QPoint(0, 0), size));
+    hosted.item.show();
+    return QTest::qWaitForWindowExposed(&hosted.item);
+}
 
 // Gives a leaf another value it accepts: a switch flipped, a number made 1, 0, halved or
 // moved by one. Caller holds the tree lock.
@@ -432,22 +451,17 @@ private slots:
         const QSize size(4 * positionCount(), 4 * lawCount());
         Hosted hosted(file, CScanView::typeCode, size.width(), size.height());
         QVERIFY(hosted.view);
-        QVERIFY(hosted.showWindow(0, positionCount()));
         hosted.widget.setView(hosted.view.get());
         const auto detach = qScopeGuard([&hosted] { hosted.widget.setView(nullptr); });
-        CursorList& cursors = hosted.view->cursors();
-        const QString id = kind == QLatin1String("linked crosshair") ? cursors.addLinkedCrosshairCursor(-1)
-            : kind == QLatin1String("frame extractor")               ? cursors.addFrameExtractorCursor(-1)
-                                                                     : cursors.addRectBoxCursor(-1, false);
+        const QString id = wholeScanWithCurrentCursor(hosted, [&kind](CursorList& list) {
+            return kind == QLatin1String("linked crosshair") ? list.addLinkedCrosshairCursor(-1)
+                : kind == QLatin1String("frame extractor")   ? list.addFrameExtractorCursor(-1)
+                                                             : list.addRectBoxCursor(-1, false);
+        });
         QVERIFY(!id.isEmpty());
-        cursors.setCurrent(cursors.indexOfId(id));
-        cursors.updateCursors();
 
         PaintCounter paints(&hosted.widget);
-        hosted.item.resize(size);
-        hosted.widget.setGeometry(QRect(QPoint(0, 0), size));
-        hosted.item.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hosted.item));
+        QVERIFY(showAt(hosted, size));
         QVERIFY(QTest::qWaitFor([&] { return !hosted.held().isEmpty() && paints.count > 0; }, flowTimeoutMs));
         // The picture's own repaints are over well within this.
         QTest::qWait(300);
@@ -469,19 +483,13 @@ private slots:
         const QSize size(4 * positionCount(), 4 * lawCount());
         Hosted hosted(file, CScanView::typeCode, size.width(), size.height());
         QVERIFY(hosted.view);
-        QVERIFY(hosted.showWindow(0, positionCount()));
         hosted.widget.setView(hosted.view.get());
         const auto detach = qScopeGuard([&hosted] { hosted.widget.setView(nullptr); });
         CursorList& cursors = hosted.view->cursors();
-        const QString id = cursors.addLinkedCrosshairCursor(-1);
+        const QString id = wholeScanWithCurrentCursor(hosted, [](CursorList& list) { return list.addLinkedCrosshairCursor(-1); });
         QVERIFY(!id.isEmpty());
-        cursors.setCurrent(cursors.indexOfId(id));
-        cursors.updateCursors();
         PaintCounter paints(&hosted.widget);
-        hosted.item.resize(size);
-        hosted.widget.setGeometry(QRect(QPoint(0, 0), size));
-        hosted.item.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&hosted.item));
+        QVERIFY(showAt(hosted, size));
         const QVector<qint16> picture = hosted.draw(positionCount() * lawCount());
         QCOMPARE(picture.size(), positionCount() * lawCount());
         // Whatever the first picture still has on its way arrives before the steps.
