@@ -435,7 +435,10 @@ void ViewLayoutItem::assemble(std::unique_ptr<ViewBase> view, const LayoutItemRe
     m_viewWidget->setView(shown);
     applyLayoutFlags(m_layoutFlags);
     const QString savedCursor = restoreSavedCursors(record);
-    if (!context.flag) {
+    // The sheet's cursor lies in the view that holds it: that view follows it with the rest,
+    // and it is that view's crosshair (a second one would show a place nothing follows).
+    const bool followsHeld = !savedCursor.isEmpty() && shown->followHeldCursor(savedCursor);
+    if (!context.flag && !followsHeld) {
         shown->addDefaultPointCursor(-1);
         shown->addDefaultCursor(-1);
     }

@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "base/logger.h"
+#include "base/unitlabels.h"
 #include "model/config/inspectionnode.h"
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
@@ -425,6 +426,22 @@ int ScanImageView::secondAxisUnit(bool horizontal, int unit) const
 int ScanImageView::lawsAlong(bool horizontal) const
 {
     return showsLaws(horizontal) ? std::max(0, const_cast<ScanImageView*>(this)->grid().lineCount) : 0;
+}
+
+QString ScanImageView::lawText(int law) const
+{
+    const DataGrid& shown = const_cast<ScanImageView*>(this)->grid();
+    if (law < 0 || law >= shown.lineCount)
+        return QString();
+    // As lineAxisRange reads the laws: their beam angles, else their numbers from 1.
+    double value = law + 1.0;
+    if (!shown.scanKind) {
+        if (law >= shown.lineValues.size())
+            return QString();
+        value = shown.lineValues.at(law);
+    }
+    const int unit = lineAxisUnit(shown);
+    return QString::number(value, 'f', unit == hmi::Degrees ? 1 : 0) + labelTableText(unit, true);
 }
 
 int ScanImageView::horizontalAxisUnit() const

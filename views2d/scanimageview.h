@@ -112,6 +112,7 @@ public:
     int verticalAxisUnit() const override;
     // The scan's laws on the screen axis that shows lineAxisRange as the second axis.
     int lawsAlong(bool horizontal) const override;
+    QString lawText(int law) const override;
 
     void pointerPressed(QWidget* host, QMouseEvent* event) override;
     void pointerMoved(QWidget* host, QMouseEvent* event) override;

@@ -256,6 +256,42 @@ QString ViewBase::resolveBoundCursor(hmi::model::FileNode* file, hmi::model::Vie
     return cursor ? cursor->objectName() : boundCursorId;
 }
 
+bool ViewBase::followHeldCursor(const QString& cursorId)
+{
+    using hmi::model::CursorNode;
+    // A saved record of the view's own cursor (which numbers it again) names the cursor
+    // it already follows.
+    if (!m_ownsBoundCursor || cursorId.isEmpty() || cursorId == m_boundCursorId || hmi::model::isBoxViewType(m_typeCode))
+        return false;
+    try {
+        ParamSysLocker locker;
+        hmi::model::FileNode* file = fileNode();
+        hmi::model::ViewNode* node = viewNode();
+        auto* held = file ? dynamic_cast<CursorNode*>(file->worker()->itemsA->tryChild(cursorId)) : nullptr;
+        if (!node || !held || held->viewRef.requestedName() != m_viewId || held->points->elementCount() != 1)
+            return false;
+        const QString own = m_boundCursorId;
+        // The id goes first: the reference's change asks whether the followed cursor still
+        // exists.
+        m_boundCursorId = cursorId;
+        {
+            hmi::model::ViewItemWriteLock write(node);
+            node->followedCursor.setChildName(cursorId);
+        }
+        if (node->followedCursor.targetOrNull() != held) {
+            m_boundCursorId = own;
+            return false;
+        }
+        m_ownsBoundCursor = false;
+        if (Param* made = file->worker()->itemsA->tryChild(own))
+            file->worker()->itemsA->removeElement(made);
+        return true;
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1 cannot follow its cursor %2: %3").arg(m_viewId, cursorId, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+}
+
 void ViewBase::removeOwnNodes()
 {
     try {

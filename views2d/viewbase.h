@@ -320,6 +320,9 @@ public:
     // pixel (before the view's mirroring); 0 on an axis that shows no laws, as every axis
     // of the base.
     virtual int lawsAlong(bool horizontal) const;
+    // What the ruler of an axis that lays out the laws reads for a law (its beam angle or
+    // its number, with the unit's label); empty on every other axis. Under the view lock.
+    virtual QString lawText(int law) const;
     // A fraction of the screen axis (1 horizontal, any other value vertical) to its value.
     hmi::model::ValueRecordPtr axisValueSource(int axis);
     // The grid's current position (axis 1, axis 0, third). Types that keep one picture per
@@ -406,6 +409,10 @@ public:
     // the view was built with once the node is gone.
     QString boundCursorId() const;
     bool ownsBoundCursor() const { return m_ownsBoundCursor; }
+    // A view that holds the one-point cursor other views follow follows it too, in place of
+    // the cursor it made for itself, so that its analysis bar and its keys move what the
+    // others show. False, and nothing changed, when the cursor is not one it may follow.
+    bool followHeldCursor(const QString& cursorId);
     bool scanAxisEncoded() const { return m_scanAxisEncoded; }
     DataGrid& grid() { return m_grid; }
     ViewImage& image() { return m_image; }

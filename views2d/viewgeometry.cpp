@@ -219,6 +219,11 @@ int ViewBase::lawsAlong(bool /*horizontal*/) const
     return 0;
 }
 
+QString ViewBase::lawText(int /*law*/) const
+{
+    return QString();
+}
+
 int ViewBase::unitCodeOf(const StyleHandle& style) const
 {
     // Unit codes: 2 millimetres, 8 inches, 21 the sound path's time, 44 scan steps.

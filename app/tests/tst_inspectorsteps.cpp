@@ -7,12 +7,16 @@
 #include "layout/viewlayoutitem.h"
 #include "model/document/valuerecord.h"
 #include "views2d/scalebar.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorkinds.h"
+#include "views2d/cursors/positionlabel.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "param/paramsys.h"
 #include "tools/sampledata/platemodel.h"
 
 #include <QDoubleSpinBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QFile>
 #include <QWheelEvent>
@@ -217,8 +221,6 @@ private slots:
             typeInto(frameBar, step.frame);
             typeInto(lawBar, step.law);
             for (const ViewFrame& frame : frames) {
-                if (frame.typeCode == 7)
-                    continue;
                 const Standing standing = standingOf(frame);
                 QVERIFY2(standing.frame == step.frame && standing.law == step.law,
                          qPrintable(QStringLiteral("view %1 stands on frame %2, law %3 where %4, %5 was typed")
@@ -341,8 +343,6 @@ private slots:
             QCoreApplication::processEvents();
             moved += step.frames;
             for (int k = 0; k < frames.size(); ++k) {
-                if (frames.at(k).typeCode == 7)
-                    continue;
                 const Standing now = standingOf(frames.at(k));
                 QVERIFY2(now.frame == before.at(k).frame + moved && now.law == before.at(k).law,
                          qPrintable(QStringLiteral("view %1 stands on frame %2, law %3; it stood on %4, %5 and the "
@@ -352,6 +352,99 @@ private slots:
             }
         }
         closeAllWindows();
+    }
+
+    // The view that holds the sheet's cursor (the B-scan of a single-beam scan, the TOFD
+    // view of a pitch-catch pair) steps the A-scan with it: stepped to a frame, every view
+    // stands there and the A-scan draws that frame's samples.
+    void holderStepsTheAScan_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("scanType");
+        QTest::addColumn<int>("holder");
+        QTest::newRow("conventional") << QStringLiteral("conventional") << int(sampledata::ScanType::Conventional) << 2;
+        QTest::newRow("tofd") << QStringLiteral("tofd") << int(sampledata::ScanType::Tofd) << 31;
+    }
+    void holderStepsTheAScan()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, scanType);
+        QFETCH(int, holder);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 2);
+        QCOMPARE(frames.size(), 2);
+        const auto frameOf = [&frames](int type) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [type](const ViewFrame& f) { return f.typeCode == type; });
+        };
+        const ViewFrame held = frameOf(holder);
+        const ViewFrame ascan = frameOf(1);
+        QVERIFY(held.view && ascan.view);
+
+        // The file's samples of the one law, frame by frame.
+        QFile unitData(runFile(run, "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+        QVector<QVector<int>> codes;
+        for (int frame = 0; frame < setup.positions; ++frame) {
+            QVERIFY(unitData.seek(sampledata::unitDataOffset(setup, frame, 0)));
+            const QByteArray bytes = unitData.read(2 * setup.samples);
+            QCOMPARE(bytes.size(), 2 * setup.samples);
+            QVector<int> line(setup.samples);
+            for (int i = 0; i < setup.samples; ++i)
+                line[i] = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+            codes << line;
+        }
+        // Where a frame's A-scan stands farthest above the first frame's at one time: a
+        // hole's echo there, noise on the first frame.
+        int echoFrame = 1;
+        int echoSample = 0;
+        for (int frame = 1; frame < setup.positions; ++frame)
+            for (int i = 0; i < setup.samples; ++i)
+                if (codes[frame][i] - codes[0][i] > codes[echoFrame][echoSample] - codes[0][echoSample]) {
+                    echoFrame = frame;
+                    echoSample = i;
+                }
+
+        // Typed into the view's bar of the scan position; a view of every position (the
+        // TOFD view) has none, and its Right key steps a frame a press.
+        if (hmi::app::AnalysisBar* bar = barOf(held, QStringLiteral("yIndex"), QStringLiteral("Scan position - "))) {
+            typeInto(bar, echoFrame);
+        } else {
+            const int from = standingOf(held).frame;
+            QVERIFY(from >= 0 && from <= echoFrame);
+            held.widget->setFocus();
+            for (int i = from; i < echoFrame; ++i)
+                QTest::keyClick(held.widget, Qt::Key_Right);
+            QCoreApplication::processEvents();
+        }
+        for (const ViewFrame& frame : frames)
+            QVERIFY2(standingOf(frame).frame == echoFrame,
+                     qPrintable(QStringLiteral("view %1 stands on frame %2 where %3 was typed")
+                                    .arg(frame.typeCode).arg(standingOf(frame).frame).arg(echoFrame)));
+
+        // The trace's top over the echo's columns stands at the tallest sample they show
+        // (sample i at i / samples of the width, the samples' full scale at the top row).
+        const QImage picture = settledPicture(ascan).convertToFormat(QImage::Format_RGB32);
+        keepPicture(ascan.frame->grab().toImage(), QStringLiteral("%1-holder-bar-frame-%2").arg(run).arg(echoFrame));
+        const int column = int(double(echoSample) * picture.width() / setup.samples);
+        const int firstSample = std::max(0, int(std::floor(double(column - 1) * setup.samples / picture.width())));
+        const int endSample = std::min(setup.samples, int(std::ceil(double(column + 2) * setup.samples / picture.width())));
+        const auto topRow = [&](int frame) {
+            const int tallest = std::max(0, *std::max_element(codes[frame].cbegin() + firstSample, codes[frame].cbegin() + endSample));
+            return int(std::lround((picture.height() - 1) * (1.0 - tallest / 16377.0)));
+        };
+        int shown = -1;
+        for (int y = 0; y < picture.height() && shown < 0; ++y)
+            for (int x = std::max(0, column - 1); x <= std::min(picture.width() - 1, column + 1); ++x)
+                if (isTraceGreen(picture.pixel(x, y)))
+                    shown = y;
+        QVERIFY2(std::abs(topRow(echoFrame) - topRow(0)) > 6, "the echo's frame and the first draw alike: the check tells nothing");
+        QVERIFY2(std::abs(shown - topRow(echoFrame)) <= 2,
+                 qPrintable(QStringLiteral("frame %1, sample %2: the trace's top on row %3, the file's samples put it on "
+                                           "row %4 (frame 0's on %5)")
+                                .arg(echoFrame).arg(echoSample).arg(shown).arg(topRow(echoFrame)).arg(topRow(0))));
     }
 
     // The arrow keys up and down on the C-scan step its cursor a law at a time across the
@@ -438,8 +531,6 @@ private slots:
             QCoreApplication::processEvents();
             const int law = expectedLaws.at(k);
             for (const ViewFrame& frame : frames) {
-                if (frame.typeCode == 7)
-                    continue;
                 const Standing now = standingOf(frame);
                 QVERIFY2(now.frame == echoFrame && now.law == law,
                          qPrintable(QStringLiteral("view %1 stands on frame %2, law %3 where the keys took it to "
@@ -448,6 +539,32 @@ private slots:
                                         .arg(laws)));
             }
             QCOMPARE(int(std::lround(lawBar->spinBox()->value())), law);
+            // The C-scan's one crosshair is the sheet's cursor, and its label at the edge of
+            // the laws reads what their ruler reads: the law's angle, or its number.
+            {
+                hmi::views2d::CursorBase* crosshair = nullptr;
+                int crosshairs = 0;
+                for (int i = 0; i < cscan.view->cursors().count(); ++i) {
+                    hmi::views2d::CursorBase* cursor = cscan.view->cursors().at(i);
+                    if (cursor->kind() == hmi::views2d::CartesianKind || cursor->kind() == hmi::views2d::LinkedCrosshairKind) {
+                        ++crosshairs;
+                        crosshair = cursor;
+                    }
+                }
+                QCOMPARE(crosshairs, 1);
+                hmi::views2d::PositionLabel* label = crosshair->positionLabel(span->first == span->second ? 0 : 1);
+                QString text;
+                int x = 0;
+                int y = 0;
+                QVERIFY(label && label->compute(text, x, y));
+                const double value = type == sampledata::ScanType::Sectorial ? setup.firstAngle + law * setup.angleStep
+                                                                              : law + 1.0;
+                static const QRegularExpression number(QStringLiteral("^-?[0-9.]+"));
+                const QRegularExpressionMatch read = number.match(text);
+                QVERIFY2(read.hasMatch() && std::abs(read.captured().toDouble() - value) < 0.05,
+                         qPrintable(QStringLiteral("law %1: the crosshair's label reads \"%2\" where its ruler reads %3")
+                                        .arg(law).arg(text).arg(value)));
+            }
             // The C-scan draws the crosshair across the middle of the law's band: the rows
             // of its red line, the laws' bands running down as the ruler reads.
             {
@@ -522,8 +639,6 @@ private slots:
             QTest::mouseDClick(cscan.widget, Qt::LeftButton, Qt::NoModifier, at);
             QCoreApplication::processEvents();
             for (const ViewFrame& frame : frames) {
-                if (frame.typeCode == 7)
-                    continue;
                 QVERIFY2(standingOf(frame).law == law,
                          qPrintable(QStringLiteral("a double click at row %1 of %2 on the C-scan: view %3 stands on "
                                                    "law %4, the row's band is law %5's of %6")

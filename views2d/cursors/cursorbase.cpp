@@ -530,6 +530,22 @@ void CursorBase::nudge(int steps, int axis)
     afterMove();
 }
 
+QString CursorBase::lawAxisText(bool horizontal) const
+{
+    ViewLocker viewLocker(m_view);
+    if (lawsAlong(horizontal) <= 0)
+        return QString();
+    int law = -1;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() == 0)
+            return QString();
+        law = int(std::lround(hmi::model::StyleHandle(hmi::model::StyleKind::FocalLawAxis).coordinateOf(cursor->point(0))));
+    }
+    return m_view->lawText(law);
+}
+
 int CursorBase::lawsAlong(bool horizontal) const
 {
     // The points of a box or a line keep the axis' own coordinate, which their passes read.

@@ -235,6 +235,9 @@ public:
     void readAxisSpans();
     const AxisSpan& spanX() const { return m_spanX; }
     const AxisSpan& spanY() const { return m_spanY; }
+    // On an axis laid out in the laws' bands, what the ruler reads for the law the cursor
+    // stands on; empty elsewhere. Takes the view lock, then the tree lock.
+    QString lawAxisText(bool horizontal) const;
 
 protected:
     // Whether the view has a widget and an image with both sides; logs when not.

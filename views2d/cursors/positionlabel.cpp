@@ -76,6 +76,9 @@ QString PositionLabel::quantityText(int quantity) const
 
 bool PositionLabel::compute(QString& text, int& x, int& y) const
 {
+    // An edge label on an axis that lays out the laws reads as that axis' ruler does: the
+    // law's angle or number, not the coordinate the cursor's style binds there.
+    const QString lawValue = m_placement == BesidePoint ? QString() : m_cursor->lawAxisText(m_placement == BottomEdge);
     hmi::param::ParamSysLocker locker;
     hmi::model::CursorNode* cursor = m_cursor->node();
     if (!m_record || !cursor) {
@@ -83,7 +86,9 @@ bool PositionLabel::compute(QString& text, int& x, int& y) const
         return false;
     }
     QString reason;
-    const QString value = m_record->validate(reason) ? quantityText(m_quantity) : QString();
+    const QString value = !lawValue.isEmpty()           ? lawValue
+                          : m_record->validate(reason) ? quantityText(m_quantity)
+                                                       : QString();
     text = value;
     if (m_showName) {
         const QString name = cursor->primaryTextLeaf.value();
