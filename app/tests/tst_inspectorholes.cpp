@@ -435,7 +435,7 @@ private slots:
         QTest::newRow("sectorial true geometry") << "sectorial" << 4 << 0;
         QTest::newRow("linear C-scan") << "linear" << 3 << 7;
         QTest::newRow("linear B-scan") << "linear" << 3 << 2;
-        QTest::newRow("conventional B-scan") << "conventional" << 2 << 2;
+        QTest::newRow("conventional B-scan") << "conventional" << 2 << 8;
         QTest::newRow("tofd") << "tofd" << 2 << 31;
     }
     void viewsShowTheHoles()
@@ -498,31 +498,39 @@ private slots:
                                          .arg(law).arg(hole).arg(at).arg(found).arg(peak.strength).arg(peak.background);
                 }
             }
-        } else if (type == 2 || type == 0) {
-            // Both show one frame, every law: the cursor is stepped to the frame where the
-            // middle law's ray runs through the hole (within half a step), and the echo
-            // lies on that law at its sound path to the hole's near face from there.
+        } else if (type == 2 || type == 0 || type == 8) {
+            // The B-scan and the sector view show one frame, every law: the cursor is
+            // stepped to the frame where the middle law's ray runs through the hole (within
+            // half a step). The B-scan along the scan shows every frame of its one law side
+            // by side. The echo lies on that law at its sound path to the hole's near face
+            // from that frame.
             const int law = laws / 2;
             const Beam& beam = beams[size_t(law)];
             QImage before = settledPicture(*frame);
             for (size_t hole = 0; hole < plate.holes.size(); ++hole) {
                 const int position = int(std::lround(crossingPosition(beam, plate.holes[hole]) / plate.positionStep));
-                QVERIFY2(stepTo(*frame, position), qPrintable(QStringLiteral("the cursor did not step to frame %1").arg(position)));
+                if (type != 8)
+                    QVERIFY2(stepTo(*frame, position), qPrintable(QStringLiteral("the cursor did not step to frame %1").arg(position)));
                 const double path = pathToHole(plate, beam, plate.holes[hole], plate.positionOf(position));
                 const double time = 2.0 * path / beam.velocity;
                 ++checked;
-                if (type == 2) {
-                    // Across, the laws (one band each); along, the time in the part from each
-                    // law's exit point, where its window starts (the wedge's delay taken off).
+                if (type == 2 || type == 8) {
+                    // Across, the laws (one band each) or the scan positions; along, the time
+                    // in the part from each law's exit point, where its window starts (the
+                    // wedge's delay taken off).
                     const Shown s = shown(*frame, QStringLiteral("%1-bscan-hole-%2").arg(run).arg(hole));
                     QVERIFY(s.along);
                     QVERIFY2(s.along->unit == hmi::TimeUs || s.along->unit == hmi::LengthMm,
                              qPrintable(QStringLiteral("the B-scan's sample axis reads unit %1").arg(s.along->unit)));
                     // One law fills the whole width and its ruler reads no span; a third of
-                    // the law's band either side of its middle is read.
-                    const int x = laws == 1 || !s.across ? s.strengths.width / 2
-                                                         : s.across->columnOf(lawValue(*s.across, beam, law));
-                    const int band = s.strengths.width / laws / 3;
+                    // the law's band, or of the scan step, either side of its middle is read.
+                    if (type == 8)
+                        QVERIFY(s.across);
+                    const int x = type == 8 ? s.across->columnOf(plate.positionOf(position))
+                                  : laws == 1 || !s.across ? s.strengths.width / 2
+                                                           : s.across->columnOf(lawValue(*s.across, beam, law));
+                    const int band = type == 8 ? std::max(1, int(plate.positionStep / 3.0 / s.across->perPixel()))
+                                               : s.strengths.width / laws / 3;
                     // The pulse (a Gaussian window of sigma pulseWidth) peaks at the echo's time,
                     // its lobes merged over a quarter period; a pulse width is the tolerance,
                     // and the search reaches the other echoes of the law (the next hole, the

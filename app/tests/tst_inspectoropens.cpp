@@ -78,7 +78,7 @@ private slots:
         QTest::addColumn<QList<int>>("views");
         QTest::newRow("sectorial") << "sectorial" << QList<int>{0, 1, 2, 7};
         QTest::newRow("linear") << "linear" << QList<int>{1, 2, 7};
-        QTest::newRow("conventional") << "conventional" << QList<int>{1, 2};
+        QTest::newRow("conventional") << "conventional" << QList<int>{1, 8};
         QTest::newRow("tofd") << "tofd" << QList<int>{1, 31};
     }
     void opensOnItsAcquisitionLayout()

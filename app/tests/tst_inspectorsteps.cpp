@@ -362,7 +362,7 @@ private slots:
         QTest::addColumn<QString>("run");
         QTest::addColumn<int>("scanType");
         QTest::addColumn<int>("holder");
-        QTest::newRow("conventional") << QStringLiteral("conventional") << int(sampledata::ScanType::Conventional) << 2;
+        QTest::newRow("conventional") << QStringLiteral("conventional") << int(sampledata::ScanType::Conventional) << 8;
         QTest::newRow("tofd") << QStringLiteral("tofd") << int(sampledata::ScanType::Tofd) << 31;
     }
     void holderStepsTheAScan()

@@ -29,6 +29,9 @@ constexpr int sectorView = 0;
 constexpr int aScanView = 1;
 constexpr int bScanView = 2;
 constexpr int cScanView = 7;
+// The B-scan along the scan: every position's samples side by side, as a single beam
+// draws its holes' arcs.
+constexpr int scanSideView = 8;
 constexpr int tofdView = 31;
 // The sheet's cursor: a crosshair (the layout's cursor record kind 0; kind 1 makes a
 // segment line), and its id in the layout.
@@ -53,7 +56,7 @@ HLayoutDoc sheetOf(ScanType type)
     case ScanType::Conventional:
         return paneLayout(QStringLiteral("A-Scan and B-Scan"),
                           QStringLiteral("The A-scan of a single-beam scan beside its B-scan"), 1,
-                          {{aScanView, 0, 40}, {bScanView, 0, 60}});
+                          {{aScanView, 0, 40}, {scanSideView, 0, 60}});
     case ScanType::Tofd:
         return paneLayout(QStringLiteral("TOFD and A-Scan"),
                           QStringLiteral("The TOFD view of a pitch-catch scan beside its A-scan"), 1,
@@ -97,7 +100,7 @@ QByteArray acquisitionLayout(ScanType type, hmi::model::FileNode& file, const QS
             // follow it, so that a step along the scan or across the laws shows the new
             // frame in each.
             auto holder = sheet.items.end();
-            for (const int kind : {cScanView, bScanView, tofdView})
+            for (const int kind : {cScanView, bScanView, scanSideView, tofdView})
                 if (holder == sheet.items.end())
                     holder = std::find_if(sheet.items.begin(), sheet.items.end(),
                                           [kind](const LayoutItemRecord& r) { return r.contentId == kind; });

@@ -628,10 +628,10 @@ private slots:
     {
         QTest::addColumn<QString>("run");
         QTest::addColumn<QList<int>>("viewTypes");
-        // 0 sector view, 1 A-scan, 2 B-scan, 7 C-scan.
+        // 0 sector view, 1 A-scan, 2 B-scan, 7 C-scan, 8 B-scan along the scan.
         QTest::newRow("sectorial") << "sectorial" << QList<int>{0, 1, 2, 7};
         QTest::newRow("linear") << "linear" << QList<int>{1, 2, 7};
-        QTest::newRow("conventional") << "conventional" << QList<int>{1, 2};
+        QTest::newRow("conventional") << "conventional" << QList<int>{1, 8};
         // 31 the TOFD view.
         QTest::newRow("tofd") << "tofd" << QList<int>{1, 31};
     }
