@@ -614,7 +614,8 @@ private slots:
             // top and bottom) diffract along their straight rays' path, which reads the tip's
             // own depth, the hole's depth less or more its radius, with the pair over the
             // hole and deeper off it. Each arrival is read at the position where it lies
-            // farthest from every other one (the lateral wave, the back wall, the holes' tips).
+            // farthest from every other one (the lateral wave, the back wall, the holes' tips),
+            // and the depth it must read there is worked out from its path.
             const Shown s = shown(*frame, run + QStringLiteral("-tofd"));
             QVERIFY(s.across && s.along);
             QCOMPARE(s.across->unit, int(hmi::LengthMm));
@@ -651,10 +652,12 @@ private slots:
                             gap = std::min(gap, std::abs(times[other] - times[k]));
                 return gap;
             };
-            // The envelope of a pulse (its lobes merged over a quarter period either way)
-            // peaks at its arrival: a quarter period either way in depth at that place, and
-            // the pixel's depth there, is the tolerance; the search reaches half the way to
-            // the nearest other arrival.
+            // The envelope of a pulse peaks at its arrival; its magnitude's mean over a whole
+            // period (half a period either way) follows the envelope, which no lobe of the
+            // carrier outweighs. A quarter period either way in depth at that place, and the
+            // pixel's depth there, is the tolerance; the search reaches half the way to the
+            // nearest other arrival (the tips are read where they lie farthest apart: over
+            // their hole the pulses of a shallow hole's two tips merge into one).
             const double quarter = 0.25 / plate.frequency;
             std::vector<std::vector<size_t>> reads{{0}, {1}};
             for (size_t hole = 0; hole < plate.holes.size(); ++hole)
@@ -682,7 +685,7 @@ private slots:
                     const double tolerance = std::max(depthAt(time + quarter) - expected, expected - depthAt(time - quarter))
                                              + s.along->perPixelAt(row);
                     const std::vector<double> column =
-                        bandProfile(s.strengths, x - cell, x + cell, int(std::abs(rowOf(time + quarter) - row)));
+                        bandProfile(s.strengths, x - cell, x + cell, int(std::abs(rowOf(time + 2.0 * quarter) - row)));
                     const Peak peak = peakOf(column, int(std::floor(rowOf(time - bestGap / 2.0))),
                                              int(std::ceil(rowOf(time + bestGap / 2.0))));
                     const double found = s.along->valueAt(peak.pixel);

@@ -49,7 +49,7 @@ private:
 class DepthScaleSource : public ValueSource
 {
 public:
-    // The factor must be a positive number.
+    // The depth source must be there and the factor a positive number.
     DepthScaleSource(const QSharedPointer<const TofdDepthSource>& depth, double displayFactor);
     double valueAt(double position) const override;
     double valueAt2(double depth) const override;
@@ -138,9 +138,10 @@ void releaseValueSourcePtr(ValueRecordPtr& record);
 void makeFileValueSource2(const ValueRecordPtr& record, const QString& fileId, const QString& scanId, bool flag);
 
 // A record of the depth scale of a scan record's depth source (DepthScaleSource), for a
-// ruler; null when the record holds no scan source, when that source's pair has no
-// separation (a pulse-echo scan, whose depths are its sound paths, linear in the trace) or
-// when the factor is no positive number.
+// ruler (a record of none of the named kinds: NoSource with a source); null when the
+// record holds no scan source, when that source's pair has no separation (a pulse-echo
+// scan, whose depths are its sound paths, linear in the trace) or when the factor is no
+// positive number.
 ValueRecordPtr makePairDepthScale(const ValueRecordPtr& scanRecord, double displayFactor);
 
 } // namespace hmi::model
