@@ -297,6 +297,17 @@ const QString gatePeakMark = QStringLiteral("^");
 const QString gateCrossingMark = QStringLiteral("/");
 const QString gateDepthMark = QStringLiteral("\u22BB");
 
+// What a ruler multiplies its lengths by for the display's unit system: only lengths have
+// an imperial form, times, angles and law numbers stay. Takes the tree lock; throws the
+// tree's exceptions.
+double lengthDisplayFactor(int unit)
+{
+    ParamSysLocker locker;
+    model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr;
+    const bool length = unit == hmi::LengthMm || unit == hmi::LengthIn;
+    return length && prefs && hmi::param::unitSystemOf(prefs) == 1 ? hmi::param::units::B : 1.0;
+}
+
 } // namespace
 
 // --- construction --------------------------------------------------------------------------------
@@ -939,14 +950,21 @@ void ViewLayoutItem::updateRulerPair(bool vertical)
     const hmi::model::StyleHandle style = vertical ? m_view->verticalAxisStyle() : m_view->horizontalAxisStyle();
     bool swapped = false;
     convertAxisRange(style.kind(), unit, low, high, swapped);
+    const hmi::model::ValueRecordPtr depths = pairDepthScale(vertical, unit);
     const Ruler pair[2] = {vertical ? LeftRuler : TopRuler, vertical ? RightRuler : BottomRuler};
     for (Ruler which : pair) {
         hmi::views2d::ScaleBar* ruler = m_rulers[which];
         ruler->setStyle(style);
         ruler->setUnit(unit);
-        ruler->setInverted(mirrored != swapped);
-        if (!hmi::fuzzyEqual(double(low), double(high), hmi::model::viewrange::tolerance))
-            ruler->setRange(low, high);
+        if (depths) {
+            // Depths grow along the trace: only the view's mirror turns the ruler.
+            ruler->setInverted(mirrored);
+            ruler->setValueRecord(depths);
+        } else {
+            ruler->setInverted(mirrored != swapped);
+            if (!hmi::fuzzyEqual(double(low), double(high), hmi::model::viewrange::tolerance))
+                ruler->setRange(low, high);
+        }
         ruler->update();
     }
     m_viewWidget->update();
@@ -966,13 +984,10 @@ void ViewLayoutItem::convertAxisRange(int styleKind, int unit, float& low, float
         }
     }
     try {
-        ParamSysLocker locker;
-        model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr;
-        // Only lengths have an imperial form: times, angles and law numbers stay.
-        const bool length = unit == hmi::LengthMm || unit == hmi::LengthIn;
-        if (length && prefs && hmi::param::unitSystemOf(prefs) == 1) {
-            low = float(low * hmi::param::units::B);
-            high = float(high * hmi::param::units::B);
+        const double factor = lengthDisplayFactor(unit);
+        if (factor != 1.0) {
+            low = float(low * factor);
+            high = float(high * factor);
         }
     } catch (const Exception& e) {
         logWarning(QStringLiteral("View item %1: the axis range stays unconverted: %2").arg(viewNumberOfSlot(m_viewSlot)).arg(e.message()));
@@ -980,6 +995,24 @@ void ViewLayoutItem::convertAxisRange(int styleKind, int unit, float& low, float
     swapped = low > high;
     if (swapped)
         std::swap(low, high);
+}
+
+hmi::model::ValueRecordPtr ViewLayoutItem::pairDepthScale(bool vertical, int unit)
+{
+    const hmi::model::StyleHandle style = vertical ? m_view->verticalAxisStyle() : m_view->horizontalAxisStyle();
+    if (style.kind() != int(hmi::model::StyleKind::ZAxis))
+        return nullptr;
+    // The view answers with its scan's own depths where its kind shows the scan's
+    // geometry along this axis, else with the linear range.
+    const hmi::model::ValueRecordPtr source = m_view->axisValueSource(vertical ? 2 : 1);
+    try {
+        return hmi::model::makePairDepthScale(source, lengthDisplayFactor(unit));
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View item %1: the depth ruler reads the linear range: %2")
+                       .arg(viewNumberOfSlot(m_viewSlot))
+                       .arg(e.message()));
+    }
+    return nullptr;
 }
 
 hmi::param::Param* ViewLayoutItem::inspectionReferenceLeaf() const

@@ -231,6 +231,9 @@ private:
     void addFixedHeaderLabels();
     // The vertical (left, right) or horizontal (top, bottom) rulers from the view.
     void updateRulerPair(bool vertical);
+    // The depths a pitch-catch scan's view shows along its sample axis, in the ruler's
+    // unit, where the view shows its scan's geometry there; null elsewhere.
+    hmi::model::ValueRecordPtr pairDepthScale(bool vertical, int unit);
     // Takes the view down again: the item is empty afterwards.
     void dropView();
 

@@ -380,6 +380,24 @@ bool ScaleBar::fractionOf(double value, double& fraction) const
     return std::isfinite(fraction);
 }
 
+bool ScaleBar::valueAtShare(double share, double& value) const
+{
+    double read = 0.0;
+    if (!valueAt(m_reversed ? 1.0 - share : share, read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool ScaleBar::shareOfValue(double value, double& share) const
+{
+    double fraction = 0.0;
+    if (!fractionOf(value, fraction))
+        return false;
+    share = m_reversed ? 1.0 - fraction : fraction;
+    return true;
+}
+
 // --- markers --------------------------------------------------------------------------
 
 const RulerMarker& ScaleBar::marker(int index) const

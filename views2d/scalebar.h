@@ -150,6 +150,13 @@ public:
     // A QPainter::CompositionMode set before every tick, label and handle is drawn.
     void setPaintMode(int mode);
 
+    // The value the ruler reads at a share of its length from its left or top end (0 to 1;
+    // a reversed ruler reads its record from the far end), and the share at which it reads
+    // a value: what its ticks and labels show there, whether the record is linear or not.
+    // False, the output untouched, where the record cannot answer or gives no number.
+    bool valueAtShare(double share, double& value) const;
+    bool shareOfValue(double value, double& share) const;
+
     const hmi::model::StyleHandle& style() const { return m_style; }
     int unit() const { return m_unit; }
     const hmi::model::ValueRecordPtr& valueRecord() const { return m_valueRecord; }

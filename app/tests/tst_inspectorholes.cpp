@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -123,29 +124,47 @@ double pitchCatch(const PlateSetup& plate, double p, double x, double depth)
     return std::hypot(x - (p - plate.probeSeparation / 2.0), depth) + std::hypot(p + plate.probeSeparation / 2.0 - x, depth);
 }
 
-// One axis of a picture as its ruler reads it: the values at the picture's two ends, a
-// pixel's value at its middle, and the unit the ruler labels it with.
+// One axis of a picture as its ruler reads it: a pixel's value at its middle, read off the
+// ruler at that share of the picture, whether the ruler's values fall evenly or not, and
+// the unit the ruler labels it with.
 struct Axis
 {
-    double first = 0.0;
-    double last = 0.0;
+    QPointer<hmi::views2d::ScaleBar> ruler;
     int pixels = 0;
     int unit = -1;
-    double valueAt(double pixel) const { return first + (last - first) * (pixel + 0.5) / pixels; }
-    double pixelOf(double value) const { return (value - first) / (last - first) * pixels - 0.5; }
-    int columnOf(double value) const { return std::clamp(int(std::lround(pixelOf(value))), 0, pixels - 1); }
-    double perPixel() const { return std::abs(last - first) / pixels; }
+    // No number where the ruler reads none.
+    double valueAt(double pixel) const
+    {
+        double value = std::numeric_limits<double>::quiet_NaN();
+        if (ruler)
+            ruler->valueAtShare((pixel + 0.5) / pixels, value);
+        return value;
+    }
+    double pixelOf(double value) const
+    {
+        double share = std::numeric_limits<double>::quiet_NaN();
+        if (ruler)
+            ruler->shareOfValue(value, share);
+        return share * pixels - 0.5;
+    }
+    int columnOf(double value) const
+    {
+        const double pixel = pixelOf(value);
+        return std::isfinite(pixel) ? std::clamp(int(std::lround(pixel)), 0, pixels - 1) : 0;
+    }
+    // The span of a pixel over the whole picture, and of the pixel at that place.
+    double perPixel() const { return std::abs(valueAt(pixels - 0.5) - valueAt(-0.5)) / pixels; }
+    double perPixelAt(double pixel) const { return std::abs(valueAt(pixel + 0.5) - valueAt(pixel - 0.5)); }
 };
 
 std::optional<Axis> axisOf(const ViewFrame& frame, bool horizontal, int pixels)
 {
     const ViewLayoutItem::Ruler first = horizontal ? ViewLayoutItem::BottomRuler : ViewLayoutItem::LeftRuler;
     const ViewLayoutItem::Ruler second = horizontal ? ViewLayoutItem::TopRuler : ViewLayoutItem::RightRuler;
-    hmi::views2d::ScaleBar* ruler = shownRuler(frame, {first, second});
-    const auto span = rulerSpan(frame, {first, second});
-    if (!ruler || !span || !(std::abs(span->second - span->first) > 0.0))
+    const Axis axis{shownRuler(frame, {first, second}), pixels, -1};
+    if (!axis.ruler || !(axis.perPixel() > 0.0))
         return std::nullopt;
-    return Axis{span->first, span->second, pixels, ruler->unit()};
+    return Axis{axis.ruler, pixels, axis.ruler->unit()};
 }
 
 // A picture as the magnitudes its palette shows (PaletteScale::magnitude), pixel by pixel;
@@ -596,37 +615,67 @@ private slots:
                 }
             }
         } else if (type == 31) {
-            // Across, the pair's positions; along, the arrival time from the pulse. Each
-            // hole's two tips (its top and bottom) diffract: each tip's arrival lies on its
-            // straight rays' path. The hole is read at the position where its tips lie
-            // farthest from every other arrival (the lateral wave, the back wall, the other
-            // holes' tips, its own other tip).
+            // Across, the pair's positions; along, the depth below the scanned surface that
+            // the pair reads an arrival at: the depth of the point midway between the probes
+            // whose straight rays have the arrival's path. The lateral wave reads 0 and the
+            // back wall the plate's thickness at every position; each hole's two tips (its
+            // top and bottom) diffract along their straight rays' path, which reads the tip's
+            // own depth, the hole's depth less or more its radius, with the pair over the
+            // hole and deeper off it. Each arrival is read at the position where it lies
+            // farthest from every other one (the lateral wave, the back wall, the holes' tips),
+            // and the depth it must read there is worked out from its path.
             const Shown s = shown(*frame, run + QStringLiteral("-tofd"));
             QVERIFY(s.across && s.along);
             QCOMPARE(s.across->unit, int(hmi::LengthMm));
+            QCOMPARE(s.along->unit, int(hmi::LengthMm));
             const double velocity = plate.longitudinalVelocity;
+            const double separation = plate.probeSeparation;
+            const double lateralWave = separation / velocity;
             const auto arrivals = [&](double p) {
-                std::vector<double> times{plate.probeSeparation / velocity,
-                                          pitchCatch(plate, p, p, plate.thickness) / velocity};
+                std::vector<double> times{lateralWave, pitchCatch(plate, p, p, plate.thickness) / velocity};
                 for (const auto& hole : plate.holes)
                     for (const double sign : {-1.0, 1.0})
                         times.push_back(pitchCatch(plate, p, hole.x, hole.depth + sign * plate.holeRadius()) / velocity);
                 return times;
             };
-            // The envelope of a pulse (its lobes merged over a quarter period either way)
-            // peaks at its arrival: a quarter period and a pixel's span is the tolerance, and
-            // the search reaches half the way to the nearest other arrival.
+            // The midway point at depth z has the path 2 sqrt((S/2)^2 + z^2); a shorter path
+            // than the separation has no depth: before the lateral wave the ruler reads 0.
+            const auto depthAt = [&](double time) {
+                const double path = time * velocity;
+                return path > separation ? 0.5 * std::sqrt(path * path - separation * separation) : 0.0;
+            };
+            // The picture's rows are the trace's samples, evenly in time: a time before the
+            // lateral wave, where the ruler reads 0 throughout, lies as far above the wave's
+            // row as the time as far after the wave lies below it.
+            const auto rowOf = [&](double time) {
+                if (time >= lateralWave)
+                    return s.along->pixelOf(depthAt(time));
+                return 2.0 * s.along->pixelOf(0.0) - s.along->pixelOf(depthAt(2.0 * lateralWave - time));
+            };
+            const auto gapAt = [&](const std::vector<double>& times, const std::vector<size_t>& read) {
+                double gap = 1e9;
+                for (const size_t k : read)
+                    for (size_t other = 0; other < times.size(); ++other)
+                        if (other != k)
+                            gap = std::min(gap, std::abs(times[other] - times[k]));
+                return gap;
+            };
+            // The envelope of a pulse peaks at its arrival; its magnitude's mean over a whole
+            // period (half a period either way) follows the envelope, which no lobe of the
+            // carrier outweighs. A quarter period either way in depth at that place, and the
+            // pixel's depth there, is the tolerance; the search reaches half the way to the
+            // nearest other arrival (the tips are read where they lie farthest apart: over
+            // their hole the pulses of a shallow hole's two tips merge into one).
             const double quarter = 0.25 / plate.frequency;
-            for (size_t hole = 0; hole < plate.holes.size(); ++hole) {
+            std::vector<std::vector<size_t>> reads{{0}, {1}};
+            for (size_t hole = 0; hole < plate.holes.size(); ++hole)
+                reads.push_back({2 + 2 * hole, 3 + 2 * hole});
+            const QStringList names{QStringLiteral("lateral wave"), QStringLiteral("back wall")};
+            for (const std::vector<size_t>& read : reads) {
                 int best = 1;
                 double bestGap = -1.0;
                 for (int p = 1; p < plate.positions - 1; ++p) {
-                    const std::vector<double> times = arrivals(plate.positionOf(p));
-                    double gap = 1e9;
-                    for (const size_t tip : {2 + 2 * hole, 3 + 2 * hole})
-                        for (size_t other = 0; other < times.size(); ++other)
-                            if (other != tip)
-                                gap = std::min(gap, std::abs(times[other] - times[tip]));
+                    const double gap = gapAt(arrivals(plate.positionOf(p)), read);
                     if (gap > bestGap) {
                         bestGap = gap;
                         best = p;
@@ -636,22 +685,26 @@ private slots:
                 // The position's cell, a third of a step either side of its middle.
                 const int x = s.across->columnOf(plate.positionOf(best));
                 const int cell = int(plate.positionStep / 3.0 / s.across->perPixel());
-                const std::vector<double> column =
-                    bandProfile(s.strengths, x - cell, x + cell,
-                                int(timeValue(*s.along, quarter, velocity) / s.along->perPixel()));
-                for (const size_t tip : {2 + 2 * hole, 3 + 2 * hole}) {
+                for (const size_t k : read) {
                     ++checked;
-                    const double expected = timeValue(*s.along, times[tip], velocity);
-                    const double tolerance = timeValue(*s.along, quarter, velocity) + s.along->perPixel();
-                    const double reach = timeValue(*s.along, bestGap / 2.0, velocity) / s.along->perPixel();
-                    const Peak peak = peakOf(column, int(s.along->pixelOf(expected) - reach),
-                                             int(s.along->pixelOf(expected) + reach));
+                    const double time = times[k];
+                    const double expected = depthAt(time);
+                    const double row = rowOf(time);
+                    const double tolerance = std::max(depthAt(time + quarter) - expected, expected - depthAt(time - quarter))
+                                             + s.along->perPixelAt(row);
+                    const std::vector<double> column =
+                        bandProfile(s.strengths, x - cell, x + cell, int(std::abs(rowOf(time + 2.0 * quarter) - row)));
+                    const Peak peak = peakOf(column, int(std::floor(rowOf(time - bestGap / 2.0))),
+                                             int(std::ceil(rowOf(time + bestGap / 2.0))));
                     const double found = s.along->valueAt(peak.pixel);
-                    if (!peak.standsOut() || std::abs(found - expected) > tolerance)
-                        misplaced << QStringLiteral("position %1, hole %2, %3 tip: arrival expected at %4, shown at %5 "
+                    const QString name = k < 2 ? names[int(k)]
+                                               : QStringLiteral("hole %1, %2 tip").arg((k - 2) / 2)
+                                                     .arg(k % 2 ? QStringLiteral("lower") : QStringLiteral("upper"));
+                    if (!peak.standsOut() || !(std::abs(found - expected) <= tolerance))
+                        misplaced << QStringLiteral("position %1, %2: expected %3 mm deep (within %4), shown %5 mm deep "
                                                     "(%6 over %7)")
-                                         .arg(best).arg(hole).arg(tip % 2 ? QStringLiteral("lower") : QStringLiteral("upper"))
-                                         .arg(expected).arg(found).arg(peak.strength).arg(peak.background);
+                                         .arg(best).arg(name).arg(expected).arg(tolerance).arg(found)
+                                         .arg(peak.strength).arg(peak.background);
                 }
             }
         }

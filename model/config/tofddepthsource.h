@@ -32,6 +32,11 @@ public:
     double valueAt3(double x) const override { return positionOfDepth(x); }
     bool equals(const ValueSource* other) const override;
 
+    // The time per unit of sample position, and half the pair's separation (0 for a
+    // pulse-echo scan, whose depth is its sound path).
+    double samplePeriod() const { return m_samplePeriod; }
+    double halfSeparation() const { return m_halfSeparation; }
+
     // Depths and rates in the alternative unit system (inch) from millimetres, and back.
     static const double depthToDisplay;
     static const double depthFromDisplay;

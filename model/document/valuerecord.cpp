@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace hmi::model {
 
 using hmi::param::Param;
@@ -41,6 +43,34 @@ ScanNode* recordScanOf(const QString& fileId, const QString& scanId)
 }
 
 } // namespace
+
+DepthScaleSource::DepthScaleSource(const QSharedPointer<const TofdDepthSource>& depth, double displayFactor)
+    : m_depth(depth)
+    , m_factor(displayFactor)
+{
+}
+
+double DepthScaleSource::valueAt(double position) const
+{
+    return m_factor * m_depth->depthAt(position);
+}
+
+double DepthScaleSource::valueAt2(double depth) const
+{
+    return m_depth->positionOfDepth(depth / m_factor);
+}
+
+double DepthScaleSource::valueAt3(double position) const
+{
+    // The source's rate is per unit of time; a unit of position is a sample period of it.
+    return m_factor * m_depth->depthRateAt(position) * m_depth->samplePeriod();
+}
+
+bool DepthScaleSource::equals(const ValueSource* other) const
+{
+    const auto* scale = dynamic_cast<const DepthScaleSource*>(other);
+    return scale && fuzzyEqual(m_factor, scale->m_factor, ValueRecord::epsilon) && m_depth->equals(scale->m_depth.data());
+}
 
 bool SegmentValueSource::equals(const ValueSource* other) const
 {
@@ -204,6 +234,18 @@ void makeFileValueSource2(const ValueRecordPtr& record, const QString& fileId, c
         }
     }
     record->setScanSource(fileId, scanId, flag);
+}
+
+ValueRecordPtr makePairDepthScale(const ValueRecordPtr& scanRecord, double displayFactor)
+{
+    if (!scanRecord || !scanRecord->isScan() || !(displayFactor > 0.0) || !std::isfinite(displayFactor))
+        return nullptr;
+    const auto depth = qSharedPointerDynamicCast<const TofdDepthSource>(scanRecord->source());
+    if (!depth || !(depth->halfSeparation() > 0.0))
+        return nullptr;
+    ValueRecordPtr scale = makeValueRecord();
+    scale->setSource(new DepthScaleSource(depth, displayFactor));
+    return scale;
 }
 
 } // namespace hmi::model

@@ -21,6 +21,7 @@
 namespace hmi::model {
 
 class PartValueSource;
+class TofdDepthSource;
 
 // A segment as a value source: y over x, x over y, the slope.
 class SegmentValueSource : public ValueSource
@@ -38,6 +39,26 @@ public:
 
 private:
     LineSegment2D m_segment;
+};
+
+// A scan's depth source read as a scale, as the rulers read their records: a position
+// along the trace (0 its first sample, 1 its last) to the depth there, a depth back to its
+// position, and the depth's change per unit of position; depths times a display factor.
+// Before the lateral wave the depth is 0 and so is its change: the whole stretch reads 0,
+// and 0 maps back to the lateral wave's position.
+class DepthScaleSource : public ValueSource
+{
+public:
+    // The depth source must be there and the factor a positive number.
+    DepthScaleSource(const QSharedPointer<const TofdDepthSource>& depth, double displayFactor);
+    double valueAt(double position) const override;
+    double valueAt2(double depth) const override;
+    double valueAt3(double position) const override;
+    bool equals(const ValueSource* other) const override;
+
+private:
+    QSharedPointer<const TofdDepthSource> m_depth;
+    double m_factor;
 };
 
 class ValueRecord
@@ -115,5 +136,12 @@ void releaseValueSourcePtr(ValueRecordPtr& record);
 // part) the part source of its current beam once the beam is computed; for any other scan
 // its scan source. The flag goes to the scan source.
 void makeFileValueSource2(const ValueRecordPtr& record, const QString& fileId, const QString& scanId, bool flag);
+
+// A record of the depth scale of a scan record's depth source (DepthScaleSource), for a
+// ruler (a record of none of the named kinds: NoSource with a source); null when the
+// record holds no scan source, when that source's pair has no separation (a pulse-echo
+// scan, whose depths are its sound paths, linear in the trace) or when the factor is no
+// positive number.
+ValueRecordPtr makePairDepthScale(const ValueRecordPtr& scanRecord, double displayFactor);
 
 } // namespace hmi::model

@@ -7,6 +7,7 @@
 
 #include "ui/tests/uitestsupport.h"
 
+#include "model/config/tofddepthsource.h"
 #include "model/document/valuerecord.h"
 #include "model/state/style.h"
 #include "ui/actionregistry.h"
@@ -328,6 +329,73 @@ private slots:
         const bool upwards = ruler.isVertical();
         QCOMPARE(ticks.first().pixel > ticks.last().pixel, upwards != reversed);
         QCOMPARE(ruler.tickPixels().size(), ticks.size());
+    }
+
+    // A TOFD pair's depths (a 50 mm pair at 5.92 mm/us, the trace from the window's start
+    // over 10.23 us): each tick lies where a point midway under the pair at its depth
+    // arrives, so the ticks crowd towards the lateral wave; before it the ruler reads 0 and
+    // shows no other tick. A window that starts after the lateral wave has no such stretch.
+    void depthScaleTicks_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<double>("start");
+        QTest::newRow("left, from before the lateral wave") << 3 << false << 5.0;
+        QTest::newRow("right reversed") << 2 << true << 5.0;
+        QTest::newRow("bottom, from after the lateral wave") << 0 << false << 9.0;
+    }
+    void depthScaleTicks()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, reversed);
+        QFETCH(double, start);
+        const double window = 10.23;
+        const double velocity = 5.92;
+        const double separation = 50.0;
+        const int extent = 400;
+        const QSharedPointer<const hmi::model::TofdDepthSource> depths(
+            new hmi::model::TofdDepthSource(window, start, 0.0, 0.0, separation, velocity, false));
+        hmi::model::ValueRecordPtr record = hmi::model::makeValueRecord();
+        record->setSource(new hmi::model::DepthScaleSource(depths, 1.0));
+        ScaleBar ruler(nullptr, side, StyleHandle(StyleKind::ZAxis));
+        sizeRuler(ruler, extent);
+        ruler.setReversed(reversed);
+        QVERIFY(ruler.setValueRecord(record));
+        const auto shareOfTime = [&](double time) {
+            const double fraction = (time - start) / window;
+            return reversed ? 1.0 - fraction : fraction;
+        };
+        const double lateralWave = separation / velocity;
+        QList<RulerTick> inside;
+        for (const RulerTick& tick : ruler.ticks()) {
+            QVERIFY(std::isfinite(tick.value) && tick.value >= 0.0);
+            const double time = 2.0 * std::hypot(separation / 2.0, tick.value) / velocity;
+            if (time < start)
+                continue;
+            const QString at = QStringLiteral("%1 mm at %2").arg(tick.value).arg(tick.pixel);
+            QVERIFY2(std::abs(tick.pixel - extent * shareOfTime(time)) <= 1.0, qPrintable(at));
+            if (tick.pixel >= 0 && tick.pixel <= extent)
+                inside << tick;
+        }
+        QVERIFY(inside.size() >= 3);
+        std::sort(inside.begin(), inside.end(), [](const RulerTick& a, const RulerTick& b) { return a.value < b.value; });
+        const auto spacing = [](const RulerTick& a, const RulerTick& b) { return std::abs(a.pixel - b.pixel); };
+        QVERIFY(spacing(inside[0], inside[1]) + 1 < spacing(inside[inside.size() - 2], inside.last()));
+
+        double value = -1.0;
+        double share = -1.0;
+        if (start < lateralWave) {
+            QVERIFY(ruler.shareOfValue(0.0, share));
+            QVERIFY(std::abs(share - shareOfTime(lateralWave)) < 1e-9);
+            QVERIFY(ruler.valueAtShare(shareOfTime(0.5 * (start + lateralWave)), value));
+            QCOMPARE(value, 0.0);
+        }
+        const double wall = 2.0 * std::hypot(separation / 2.0, 25.0) / velocity;
+        QVERIFY(ruler.valueAtShare(shareOfTime(wall), value));
+        QVERIFY(std::abs(value - 25.0) < 1e-9);
+        QVERIFY(ruler.shareOfValue(25.0, share));
+        QVERIFY(std::abs(share - shareOfTime(wall)) < 1e-9);
+        QVERIFY(!ruler.labelPlacements().isEmpty());
     }
 
     // A range given from high to low runs the values the other way: the same ticks and

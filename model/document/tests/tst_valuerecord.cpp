@@ -11,6 +11,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace hmi;
 using namespace hmi::model;
 using namespace hmi::param;
@@ -118,6 +121,83 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(makeFileValueSource2(record, fileId, QStringLiteral("noScan"), false), Exception);
         QVERIFY_EXCEPTION_THROWN(record->setScanSource(QStringLiteral("noFile"), scanId, false), Exception);
         QCOMPARE(record->source(), kept);
+    }
+
+    // A TOFD pair's scale, as its rulers read it: the depth of the point midway under the
+    // pair whose straight rays have a trace position's path, 0 before the lateral wave; the
+    // position of a depth back; the depth's change per position. The window runs from 5 to
+    // 15.23 us at 5.92 mm/us (a 50 mm pair's lateral wave at 8.45 us, a 25 mm plate's back
+    // wall at 11.94 us). Other records, and factors that are no display factor, give none.
+    void pairDepthScale_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("separation");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("pitch-catch pair") << 0 << 50.0 << 1.0 << true;
+        QTest::newRow("in inches") << 0 << 50.0 << 1.0 / 25.4 << true;
+        QTest::newRow("pulse-echo") << 0 << 0.0 << 1.0 << false;
+        QTest::newRow("line scan") << 3 << 50.0 << 1.0 << false;
+        QTest::newRow("no factor") << 0 << 50.0 << 0.0 << false;
+        QTest::newRow("factor no number") << 0 << 50.0 << std::numeric_limits<double>::quiet_NaN() << false;
+    }
+    void pairDepthScale()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, separation);
+        QFETCH(double, factor);
+        QFETCH(bool, scaled);
+        const double start = 5.0;
+        const double window = 10.23;
+        const double velocity = 5.92;
+        FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        ScanNode* scan = scantest::addScan(file->config(), 2);
+        ScanValuesRecord* values = ScanValuesRecord::attach(scan);
+        values->intMember(ScanValuesRecord::Kind).setValue(kind);
+        values->doubleMember(ScanValuesRecord::LineStart).setValue(0.0);
+        values->doubleMember(ScanValuesRecord::LineEnd).setValue(40.0);
+        values->doubleMember(ScanValuesRecord::SamplePeriod).setValue(window);
+        values->doubleMember(ScanValuesRecord::TimeOffset).setValue(start);
+        values->doubleMember(ScanValuesRecord::Velocity).setValue(velocity);
+        values->doubleMember(ScanValuesRecord::Separation).setValue(separation);
+        ValueRecordPtr record = makeValueRecord();
+        makeFileValueSource2(record, file->objectName(), scan->entry()->objectName(), false);
+        const ValueRecordPtr scale = makePairDepthScale(record, factor);
+        QCOMPARE(bool(scale), scaled);
+        if (!scale)
+            return;
+
+        const auto depthAt = [&](double position) {
+            const double path = velocity * (start + window * position);
+            return path > separation ? factor * 0.5 * std::sqrt(path * path - separation * separation) : 0.0;
+        };
+        const double lateralWave = (separation / velocity - start) / window;
+        const double backWall = (2.0 * std::hypot(separation / 2.0, 25.0) / velocity - start) / window;
+        QVERIFY(qAbs(scale->valueAt(backWall) - 25.0 * factor) < 1e-9);
+        QVERIFY(qAbs(scale->valueAt2(25.0 * factor) - backWall) < 1e-9);
+        QVERIFY(qAbs(scale->valueAt2(0.0) - lateralWave) < 1e-9);
+        const double step = 1e-6;
+        for (double position = 0.0; position <= 1.0; position += 0.05) {
+            const QString at = QString::number(position);
+            const double depth = scale->valueAt(position);
+            QVERIFY2(qAbs(depth - depthAt(position)) < 1e-9, qPrintable(at));
+            QVERIFY2(std::isfinite(scale->valueAt3(position)), qPrintable(at));
+            if (position < lateralWave) {
+                QCOMPARE(depth, 0.0);
+                QCOMPARE(scale->valueAt3(position), 0.0);
+                continue;
+            }
+            QVERIFY2(qAbs(scale->valueAt2(depth) - position) < 1e-9, qPrintable(at));
+            const double slope = (depthAt(position + step) - depthAt(position - step)) / (2.0 * step);
+            QVERIFY2(qAbs(scale->valueAt3(position) - slope) < 1e-4 * slope, qPrintable(at));
+        }
+
+        // Sources of the same scale compare equal; another factor or a segment do not.
+        QVERIFY(scale->sameSource(makePairDepthScale(record, factor)->source().data()));
+        QVERIFY(!scale->sameSource(makePairDepthScale(record, 2.0 * factor)->source().data()));
+        const SegmentValueSource segment(Vector2(0, 0), Vector2(1, 40));
+        QVERIFY(!scale->sameSource(&segment));
     }
 
     // A pipe wall of 20 mm on a radius of 100 mm and a beam at 30 degrees: the depths of a
