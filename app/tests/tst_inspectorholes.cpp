@@ -5,6 +5,7 @@
 // view's own rulers; the echo is the strongest place of the palette near it.
 
 #include "wholeprogram.h"
+#include "platetruth.h"
 
 #include "base/unitlabels.h"
 #include "model/state/cursormeasurements.h"
@@ -19,18 +20,12 @@
 #include <vector>
 
 using namespace wholeprogram;
+using namespace platetruth;
 using hmi::layout::ViewLayoutItem;
 using sampledata::PlateSetup;
 using sampledata::ScanType;
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-
-double radians(double degrees)
-{
-    return degrees * pi / 180.0;
-}
 
 // The recordings of the fixture are the generator's small ones (--small): 80 positions,
 // the holes at 30 to 60 mm, the sectorial laws 5 degrees apart.
@@ -41,60 +36,6 @@ PlateSetup plateOf(const QString& run)
                           : run == QLatin1String("tofd")         ? ScanType::Tofd
                                                                  : ScanType::Sectorial;
     return PlateSetup::defaults(type, true);
-}
-
-// A law as the plate's description gives it: its angle in the part, where it enters the
-// part from the probe's position (the array's middle) along the plate, and the velocity of
-// its wave in the part.
-struct Beam
-{
-    double angle = 0.0;    // degrees
-    double exit = 0.0;     // mm from the probe's position
-    double velocity = 0.0; // mm/us
-    double wedgePath = 0.0; // mm, 0 in contact
-};
-
-std::vector<Beam> beamsOf(const PlateSetup& plate)
-{
-    std::vector<Beam> beams;
-    switch (plate.scanType) {
-    case ScanType::Sectorial:
-        // Snell's law at the wedge's face: sin(incidence) / cw = sin(refraction) / cS; the
-        // ray leaves the array's middle, wedgeHeight above the part and arrayCentreX along
-        // it from the probe's position, at the incidence.
-        for (double angle = plate.firstAngle; angle <= plate.lastAngle + 1e-9; angle += plate.angleStep) {
-            const double incidence = std::asin(plate.wedgeVelocity / plate.shearVelocity * std::sin(radians(angle)));
-            beams.push_back({angle, plate.arrayCentreX + plate.wedgeHeight * std::tan(incidence), plate.shearVelocity,
-                             plate.wedgeHeight / std::cos(incidence)});
-        }
-        break;
-    case ScanType::Linear:
-        // An aperture of apertureElements stepped along the array by one element, at 0
-        // degrees in contact: each law enters the part under its aperture's middle.
-        for (int first = 0; first + plate.apertureElements <= plate.elements; ++first) {
-            const double middle = first + 0.5 * (plate.apertureElements - 1) - 0.5 * (plate.elements - 1);
-            beams.push_back({0.0, middle * plate.pitch, plate.longitudinalVelocity, 0.0});
-        }
-        break;
-    case ScanType::Conventional:
-    case ScanType::Tofd:
-        beams.push_back({0.0, 0.0, plate.longitudinalVelocity, 0.0});
-        break;
-    }
-    return beams;
-}
-
-// The probe's position at which the law's own ray runs through the hole's centre.
-double crossingPosition(const Beam& beam, const sampledata::SideDrilledHole& hole)
-{
-    return hole.x - beam.exit - hole.depth * std::tan(radians(beam.angle));
-}
-
-// The sound path in the part from the law's exit point to the hole's near face, the probe
-// at position p: the hole echoes from the point of its surface nearest the exit point.
-double pathToHole(const PlateSetup& plate, const Beam& beam, const sampledata::SideDrilledHole& hole, double p)
-{
-    return std::hypot(hole.x - (p + beam.exit), hole.depth) - plate.holeRadius();
 }
 
 // The strongest echo every position of a law holds, with an amplitude of the plate's echo

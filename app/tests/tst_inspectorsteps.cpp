@@ -2,6 +2,7 @@
 // one cursor, and moving it shows the new frame and law in each.
 
 #include "wholeprogram.h"
+#include "platetruth.h"
 
 #include "app/analysisbar.h"
 #include "layout/viewlayoutitem.h"
@@ -445,6 +446,121 @@ private slots:
                  qPrintable(QStringLiteral("frame %1, sample %2: the trace's top on row %3, the file's samples put it on "
                                            "row %4 (frame 0's on %5)")
                                 .arg(echoFrame).arg(echoSample).arg(shown).arg(topRow(echoFrame)).arg(topRow(0))));
+    }
+
+    // Stepped to each hole's frame, with the C-scan's arrow keys or with the bar of the scan
+    // position, the A-scan draws the law's echo of that hole: the trace's top over the
+    // echo's time stands at the largest of the file's samples there. The hole's frame and
+    // time come from the plate (the law's ray through the hole, the path to its near face).
+    void stepsToEachHole_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("scanType");
+        QTest::addColumn<int>("views");
+        QTest::addColumn<bool>("keys");
+        for (const bool keys : {true, false}) {
+            const char* how = keys ? "keys" : "bar";
+            QTest::addRow("sectorial, %s", how) << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4 << keys;
+            QTest::addRow("linear, %s", how) << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3 << keys;
+        }
+    }
+    void stepsToEachHole()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, scanType);
+        QFETCH(int, views);
+        QFETCH(bool, keys);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, views);
+        QCOMPARE(frames.size(), views);
+        const auto frameOf = [&frames](int type) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [type](const ViewFrame& f) { return f.typeCode == type; });
+        };
+        const ViewFrame cscan = frameOf(7);
+        const ViewFrame ascan = frameOf(1);
+        hmi::app::AnalysisBar* frameBar = nullptr;
+        for (const ViewFrame& frame : frames)
+            if (!frameBar)
+                frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        QVERIFY(frameBar);
+        // The first law, the least steep of the sector, sees every hole within its window.
+        const int law = 0;
+        hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
+        QVERIFY(lawBar);
+        typeInto(lawBar, law);
+        QCOMPARE(standingOf(ascan).law, law);
+        const platetruth::Beam& beam = beams[size_t(law)];
+        QFile unitData(runFile(run, "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+        const auto samplesOf = [&](int frame) {
+            QVector<int> codes;
+            if (!unitData.seek(sampledata::unitDataOffset(setup, frame, law)))
+                return codes;
+            const QByteArray bytes = unitData.read(2 * setup.samples);
+            for (int i = 0; i + 1 < bytes.size(); i += 2)
+                codes << qFromLittleEndian<qint16>(bytes.constData() + i);
+            return codes;
+        };
+
+        int checked = 0;
+        for (const sampledata::SideDrilledHole& hole : setup.holes) {
+            const int target = int(std::lround(platetruth::crossingPosition(beam, hole) / setup.positionStep));
+            if (target < 0 || target >= setup.positions)
+                continue;
+            if (keys) {
+                const int from = standingOf(ascan).frame;
+                cscan.widget->setFocus();
+                for (int i = 0; i < std::abs(target - from); ++i)
+                    QTest::keyClick(cscan.widget, target > from ? Qt::Key_Right : Qt::Key_Left);
+                QCoreApplication::processEvents();
+            } else {
+                typeInto(frameBar, target);
+            }
+            for (const ViewFrame& frame : frames)
+                QVERIFY2(standingOf(frame).frame == target && standingOf(frame).law == law,
+                         qPrintable(QStringLiteral("view %1 stands on frame %2, law %3 where the hole at %4 mm asks for "
+                                                   "frame %5, law %6")
+                                        .arg(frame.typeCode).arg(standingOf(frame).frame).arg(standingOf(frame).law)
+                                        .arg(hole.x).arg(target).arg(law)));
+            // The echo's time in the part (each law's window starts at its exit point),
+            // within its pulse's spread and a quarter of its carrier's period.
+            const double time = 2.0 * platetruth::pathToHole(setup, beam, hole, setup.positionOf(target)) / beam.velocity;
+            const double spread = 3.0 * setup.pulseWidth + 0.25 / setup.frequency;
+            const int first = std::max(0, int(std::floor((time - setup.windowStart - spread) * setup.samplingRate)));
+            const int end = std::min(setup.samples, int(std::ceil((time - setup.windowStart + spread) * setup.samplingRate)));
+            QVERIFY2(first < end, "the hole's echo lies outside the recorded samples");
+            const QVector<int> onHole = samplesOf(target);
+            const QVector<int> onFirst = samplesOf(0);
+            QCOMPARE(onHole.size(), setup.samples);
+            const int tallest = *std::max_element(onHole.cbegin() + first, onHole.cbegin() + end);
+            const int noise = *std::max_element(onFirst.cbegin() + first, onFirst.cbegin() + end);
+
+            const QImage picture = settledPicture(ascan).convertToFormat(QImage::Format_RGB32);
+            keepPicture(ascan.frame->grab().toImage(), QStringLiteral("%1-%2-hole-%3").arg(run, keys ? "keys" : "bar").arg(hole.x));
+            const int left = int(double(first) * picture.width() / setup.samples);
+            const int right = std::min(picture.width() - 1, int(double(end) * picture.width() / setup.samples));
+            int shown = -1;
+            for (int y = 0; y < picture.height() && shown < 0; ++y)
+                for (int x = left; x <= right; ++x)
+                    if (isTraceGreen(picture.pixel(x, y)))
+                        shown = y;
+            const auto rowOf = [&](int code) { return int(std::lround((picture.height() - 1) * (1.0 - std::max(code, 0) / 16377.0))); };
+            QVERIFY2(rowOf(noise) - rowOf(tallest) > 6,
+                     qPrintable(QStringLiteral("the hole at %1 mm: its echo (%2) stands no higher than the first frame's "
+                                               "noise (%3) there")
+                                    .arg(hole.x).arg(tallest).arg(noise)));
+            QVERIFY2(std::abs(shown - rowOf(tallest)) <= 2,
+                     qPrintable(QStringLiteral("the hole at %1 mm, frame %2, law %3: the trace's top over samples %4 .. %5 "
+                                               "on row %6, the file's largest sample %7 on row %8")
+                                    .arg(hole.x).arg(target).arg(law).arg(first).arg(end).arg(shown).arg(tallest)
+                                    .arg(rowOf(tallest))));
+            ++checked;
+        }
+        QVERIFY2(checked == int(setup.holes.size()), qPrintable(QStringLiteral("only %1 holes lie on the law's scan").arg(checked)));
     }
 
     // The arrow keys up and down on the C-scan step its cursor a law at a time across the
