@@ -185,6 +185,8 @@ private slots:
     {
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
         const int laws = int(sampledata::focalLaws(setup).size());
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        QCOMPARE(int(beams.size()), laws);
         VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
         QVERIFY(window);
         const QList<ViewFrame> frames = waitForViews(window, 4);
@@ -240,38 +242,11 @@ private slots:
             // angle, read off the view's rulers. The palette's top colour marks it. The laws
             // beside it see the hole too (the beam is wider than a law's step), each at its
             // own path: only the pixels of the stepped law's own wedge of the fan count.
-            const double angle = (setup.firstAngle + step.law * setup.angleStep) * M_PI / 180.0;
+            const platetruth::Beam& beam = beams[size_t(step.law)];
+            const double angle = platetruth::radians(beam.angle);
             const double depth = at / setup.samplingRate * setup.shearVelocity / 2.0 * std::cos(angle);
-            // Snell's law at the wedge's foot: the ray leaves the array's middle at the
-            // incidence that refracts to the law's angle. The view measures across from the
-            // wedge's back, its length behind the probe's reference point.
-            const double incidence = std::asin(setup.wedgeVelocity / setup.shearVelocity * std::sin(angle));
-            const QPointF exitPoint(setup.wedgeLength + setup.arrayCentreX + setup.wedgeHeight * std::tan(incidence), 0.0);
-            const auto shownDepth = [&]() -> std::optional<double> {
-                const QImage fan = settledPicture(sector).convertToFormat(QImage::Format_RGB32);
-                const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
-                const auto down = depthRulerSpan(sector);
-                if (!across || !down)
-                    return std::nullopt;
-                double sum = 0.0;
-                double weight = 0.0;
-                for (int y = 0; y < fan.height(); ++y) {
-                    const double z = down->first + (down->second - down->first) * (y + 0.5) / fan.height();
-                    for (int x = 0; x < fan.width(); ++x) {
-                        const double lateral = across->first + (across->second - across->first) * (x + 0.5) / fan.width();
-                        const double seen = std::atan2(lateral - exitPoint.x(), z - exitPoint.y());
-                        const double path = std::hypot(lateral - exitPoint.x(), z - exitPoint.y());
-                        if (std::abs(seen - angle) > 0.5 * setup.angleStep * M_PI / 180.0 || std::abs(path * std::cos(angle) - depth) > 3.0)
-                            continue;
-                        const QRgb p = fan.pixel(x, y);
-                        if (qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90) {
-                            sum += path * std::cos(angle);
-                            weight += 1.0;
-                        }
-                    }
-                }
-                return weight > 0.0 ? std::optional<double>(sum / weight) : std::nullopt;
-            };
+            const QPointF exitPoint(setup.wedgeLength + beam.exit, 0.0);
+            const auto shownDepth = [&] { return sectorEchoDepth(sector, setup, beam, depth); };
             const auto checkSectorDepth = [&](const char* how) {
                 keepPicture(sector.frame->grab().toImage(),
                             QStringLiteral("sector-frame-%1-law-%2-%3").arg(step.frame).arg(step.law).arg(QLatin1String(how)));
@@ -558,6 +533,19 @@ private slots:
                                                "on row %6, the file's largest sample %7 on row %8")
                                     .arg(hole.x).arg(target).arg(law).arg(first).arg(end).arg(shown).arg(tallest)
                                     .arg(rowOf(tallest))));
+            // The sector view shows the same echo at the depth its sample gives: the
+            // largest sample's path along the law's angle, within 0.3 mm.
+            if (setup.scanType == sampledata::ScanType::Sectorial) {
+                const int at = int(std::max_element(onHole.cbegin() + first, onHole.cbegin() + end) - onHole.cbegin());
+                const double depth = (at / setup.samplingRate + setup.windowStart) * beam.velocity / 2.0
+                                     * std::cos(platetruth::radians(beam.angle));
+                const std::optional<double> shownDepth = sectorEchoDepth(frameOf(0), setup, beam, depth);
+                keepPicture(frameOf(0).frame->grab().toImage(),
+                            QStringLiteral("%1-%2-sector-hole-%3").arg(run, keys ? "keys" : "bar").arg(hole.x));
+                QVERIFY2(shownDepth && std::abs(*shownDepth - depth) <= 0.3,
+                         qPrintable(QStringLiteral("the hole at %1 mm: its sample at %2 mm depth, the sector view's echo at %3")
+                                        .arg(hole.x).arg(depth).arg(shownDepth ? QString::number(*shownDepth) : QStringLiteral("none"))));
+            }
             ++checked;
         }
         QVERIFY2(checked == int(setup.holes.size()), qPrintable(QStringLiteral("only %1 holes lie on the law's scan").arg(checked)));
@@ -837,6 +825,43 @@ private slots:
                  qPrintable(QStringLiteral("the echo at %1 mm on the ruler after the scroll (%2 .. %3), %4 before")
                                 .arg(afterScroll).arg(spanAfter->first).arg(spanAfter->second).arg(before)));
         closeAllWindows();
+    }
+
+private:
+    // The depth at which the sector view shows a law's echo, read off its rulers: the
+    // palette's top colour within the law's own wedge of the fan (the laws beside it see
+    // the hole too, each at its own path) and within 3 mm of the depth looked for. The view
+    // measures across from the wedge's back, its length behind the probe's reference, and
+    // each law enters the part at its exit point (Snell's law, platetruth).
+    static std::optional<double> sectorEchoDepth(const ViewFrame& sector, const sampledata::PlateSetup& setup,
+                                                 const platetruth::Beam& beam, double depth)
+    {
+        const double angle = platetruth::radians(beam.angle);
+        const QPointF exitPoint(setup.wedgeLength + beam.exit, 0.0);
+        const QImage fan = settledPicture(sector).convertToFormat(QImage::Format_RGB32);
+        const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+        const auto down = depthRulerSpan(sector);
+        if (!across || !down)
+            return std::nullopt;
+        double sum = 0.0;
+        double weight = 0.0;
+        for (int y = 0; y < fan.height(); ++y) {
+            const double z = down->first + (down->second - down->first) * (y + 0.5) / fan.height();
+            for (int x = 0; x < fan.width(); ++x) {
+                const double lateral = across->first + (across->second - across->first) * (x + 0.5) / fan.width();
+                const double seen = std::atan2(lateral - exitPoint.x(), z - exitPoint.y());
+                const double path = std::hypot(lateral - exitPoint.x(), z - exitPoint.y());
+                if (std::abs(seen - angle) > 0.5 * platetruth::radians(setup.angleStep)
+                    || std::abs(path * std::cos(angle) - depth) > 3.0)
+                    continue;
+                const QRgb p = fan.pixel(x, y);
+                if (qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90) {
+                    sum += path * std::cos(angle);
+                    weight += 1.0;
+                }
+            }
+        }
+        return weight > 0.0 ? std::optional<double>(sum / weight) : std::nullopt;
     }
 };
 
