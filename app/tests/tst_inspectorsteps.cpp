@@ -753,6 +753,64 @@ private slots:
         }
     }
 
+    // An angular cursor made from the sector view's command and dragged by its ray with
+    // the mouse turns to the law whose ray runs under the pointer: dropped on the ray of
+    // the plate's 50 degrees law, it stands on that law.
+    void angularCursorFollowsTheDrag()
+    {
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        QCOMPARE(frames.size(), 4);
+        const ViewFrame sector = *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 0; });
+        // The sector view's frame made the active one, as a click on its title does.
+        QTest::mouseClick(sector.frame, Qt::LeftButton, Qt::NoModifier, QPoint(sector.frame->width() / 2, 4));
+        QCoreApplication::processEvents();
+        QAction* add = command(window, "cursor_angular");
+        QVERIFY2(add && add->isEnabled(), "the sector view offers no angular cursor");
+        add->trigger();
+        QCoreApplication::processEvents();
+        hmi::views2d::CursorBase* angular = sector.view->cursors().findByKind(hmi::views2d::AngularKind);
+        QVERIFY2(angular, "the command made no angular cursor on the sector view");
+        settledPicture(sector);
+
+        const auto standsOn = [&]() {
+            hmi::param::ParamSysLocker locker;
+            hmi::model::CursorNode* node = angular->node();
+            return node && node->points->elementCount() > 0 ? node->point(0)->pathIndex->value() : -1;
+        };
+        // From the middle of its ray, to a point 20 mm along the 50 degrees law's ray from
+        // its exit point, where the rulers put it.
+        const int target = int(std::lround((50.0 - setup.firstAngle) / setup.angleStep));
+        QVERIFY(target > 0 && target < int(beams.size()));
+        QCOMPARE(beams[size_t(target)].angle, 50.0);
+        QVERIFY(standsOn() != target);
+        const QPoint from = (angular->pixel(1) + angular->pixel(2)) / 2;
+        const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+        const auto down = depthRulerSpan(sector);
+        QVERIFY(across && down);
+        const platetruth::Beam& beam = beams[size_t(target)];
+        const double angle = platetruth::radians(beam.angle);
+        const QPointF point(setup.wedgeLength + beam.exit + 20.0 * std::sin(angle), 20.0 * std::cos(angle));
+        const QPoint to(int(std::lround((point.x() - across->first) / (across->second - across->first) * sector.widget->width())),
+                        int(std::lround((point.y() - down->first) / (down->second - down->first) * sector.widget->height())));
+        QTest::mousePress(sector.widget, Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= 8; ++k) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * k / 8, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(sector.widget, &move);
+        }
+        QTest::mouseRelease(sector.widget, Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::processEvents();
+        keepPicture(sector.frame->grab().toImage(), QStringLiteral("angular-dragged"));
+        QVERIFY2(standsOn() == target,
+                 qPrintable(QStringLiteral("dragged from (%1, %2) onto the 50 degrees ray at (%3, %4), the angular cursor "
+                                           "stands on law %5, where the plate puts 50 degrees at law %6")
+                                .arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()).arg(standsOn()).arg(target)));
+    }
+
     // Zoomed with the wheel and scrolled with a Ctrl-drag, the C-scan's ruler along the scan
     // follows the picture: the hole's echo the picture's middle row crosses stands at the
     // same position on the ruler, within a scan step, before and after.

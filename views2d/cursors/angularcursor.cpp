@@ -24,6 +24,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -133,6 +134,50 @@ void AngularCursor::stylesChanged()
     }
 }
 
+void AngularCursor::dragTo(const int& part, int x, int y, int pointIndex)
+{
+    if (part != rayPart) {
+        CursorBase::dragTo(part, x, y, pointIndex);
+        return;
+    }
+    if (!hasDrawableView("a drag"))
+        return;
+    // The laws fan out from their exit points in the view's picture: neither screen axis
+    // runs along them, so the law is the one whose ray, seen from its own start, points
+    // nearest the pointer.
+    int nearest = -1;
+    {
+        ViewLocker viewLock(view());
+        const int lineCount = view()->grid().lineCount;
+        const int samples = view()->grid().samplesPerLine;
+        double smallest = std::numeric_limits<double>::infinity();
+        for (int line = 0; line < lineCount && samples > 0; ++line) {
+            const QPoint start = view()->pixelOfGridPoint(line, 0);
+            const QPoint end = view()->pixelOfGridPoint(line, samples - 1);
+            if (start == end)
+                continue;
+            const double ray = std::atan2(double(end.y() - start.y()), double(end.x() - start.x()));
+            const double pointer = std::atan2(double(y - start.y()), double(x - start.x()));
+            const double apart = std::abs(std::remainder(pointer - ray, 2.0 * M_PI));
+            if (apart < smallest) {
+                smallest = apart;
+                nearest = line;
+            }
+        }
+    }
+    if (nearest < 0)
+        return;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() == 0)
+            return;
+        clearStoredMeasurements(cursor);
+        StyleHandle(StyleKind::FocalLawAxis).setCoordinate(cursor->point(0), double(nearest));
+    }
+    afterMove();
+}
+
 // --- geometry -------------------------------------------------------------------------------
 
 int AngularCursor::arcStep(int lineCount)
@@ -213,7 +258,7 @@ bool AngularCursor::computeGeometry()
             for (int arcLine : arcLines(lineCount))
                 m_arc.append(view()->pixelOfGridPoint(arcLine, sample));
         }
-        m_hitRegions.append({11, rayHitPolygon(m_pixel[1], m_pixel[2]), 0});
+        m_hitRegions.append({rayPart, rayHitPolygon(m_pixel[1], m_pixel[2]), 0});
         return true;
     } catch (const Exception& e) {
         logError(QStringLiteral("Angular cursor %1: its geometry could not be read: %2").arg(id(), e.message()));

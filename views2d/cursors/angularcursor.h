@@ -37,6 +37,8 @@ public:
     static constexpr double arcStepRounding = 0.5;
     // Up to this many lines the arc takes every line.
     static constexpr int arcEveryLineLimit = 99;
+    // The hit part of the ray, which turns the cursor from law to law.
+    static constexpr int rayPart = 11;
     // The hit band: 4 pixels on either side of the ray and beyond its ends. An oblique
     // ray's corners lie at hitRadius under 45 degrees to the ray: 4 * sqrt(2), just above
     // so that truncating the offsets keeps 4 on a ray along an axis.
@@ -64,6 +66,9 @@ public:
     void stylesChanged() override;
     void setStyles(const hmi::model::StylePair& styles) override;
     void stepAlongScan(bool forward) override;
+    // Dragged by its ray, the cursor turns to the law whose ray points nearest the
+    // pointer; its other parts drag as the base's.
+    void dragTo(const int& part, int x, int y, int pointIndex) override;
 
     // The lines the arc passes through for a grid of lineCount lines, in order.
     static QVector<int> arcLines(int lineCount);
