@@ -76,6 +76,31 @@ private slots:
         }
         closeAllWindows();
     }
+
+    // The window's keys reach it while a view has the focus: Ctrl+T opens a new, empty
+    // sheet over the recording's, whichever view the inspector last clicked.
+    void newSheetKeyWhileAViewHasTheFocus()
+    {
+        VorlanMainWindow* window = openRecording(QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/sectorial/plate-sdh.vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        QCOMPARE(frames.size(), 4);
+        for (const ViewFrame& frame : frames) {
+            frame.widget->setFocus();
+            QCoreApplication::processEvents();
+            QTest::keyClick(frame.widget, Qt::Key_T, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            QVERIFY2(viewFrames(window).isEmpty(),
+                     qPrintable(QStringLiteral("Ctrl+T with view %1 in the focus left the sheet of the views shown")
+                                    .arg(frame.typeCode)));
+            // Back to the recording's sheet for the next view, as a click on its tab.
+            auto* sheets = window->findChild<QTabWidget*>();
+            QVERIFY(sheets);
+            sheets->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+        }
+        closeAllWindows();
+    }
 };
 
 VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorCatalogue)
