@@ -70,6 +70,20 @@ void VorlanMainWindow::slotOpenRefAScanFile()
             hmi::ui::CsvDataExporter importer(this, 0, 0, 1, 0, 1, false);
             importer.setTarget(&samples);
             loaded = importer.load(path);
+            // A reference is one A-scan the program wrote: a file that says not what its
+            // samples are, holds none, or runs several frames together into one trace
+            // (a sheet's export) is none.
+            QString notReference;
+            if (loaded && !importer.dataTypeRead())
+                notReference = QStringLiteral("it has no data type row");
+            else if (loaded && samples.isEmpty())
+                notReference = QStringLiteral("it holds no samples");
+            else if (loaded && importer.framesRead() > 1)
+                notReference = QStringLiteral("it holds %1 frames, a reference one").arg(importer.framesRead());
+            if (!notReference.isEmpty()) {
+                logWarning(QStringLiteral("%1 is no reference A-scan: %2").arg(path, notReference));
+                loaded = false;
+            }
         }
         if (!loaded) {
             showError(QString(), tr("File %1 cannot be opened. Only CSV Ref. A-Scan files can be imported.").arg(path));

@@ -397,6 +397,8 @@ bool CsvDataExporter::read(QIODevice* device)
     m_target->clear();
     m_versionAccepted = false;
     m_refused = false;
+    m_dataTypeRead = false;
+    m_framesRead = 0;
     m_clampedCount = 0;
     m_skippedCellCount = 0;
     bool firstLine = true;
@@ -455,7 +457,10 @@ void CsvDataExporter::parseHeaderLine(const QString& line)
         m_raw = format == QLatin1String(Keys::rawToken);
         if (!m_raw && format != QLatin1String(Keys::amplitudeToken))
             refuse(tr("unknown data format \"%1\"").arg(format));
+        else
+            m_dataTypeRead = true;
     } else if (key == QLatin1String(Keys::frame)) {
+        ++m_framesRead;
         int frame = 0;
         int end = 0;
         if (!headerNumber(fields, 1, &frame) || !headerNumber(fields, 3, &end))

@@ -124,6 +124,10 @@ public:
     // How many cells of the last read were clamped, and how many were no number and skipped.
     int clampedCount() const { return m_clampedCount; }
     int skippedCellCount() const { return m_skippedCellCount; }
+    // What the last read found of the file's own rows: its data type row, and how many
+    // frame rows (one a frame an export wrote; none in a file written by hand).
+    bool dataTypeRead() const { return m_dataTypeRead; }
+    int framesRead() const { return m_framesRead; }
     // How many frames and scans the last export had to leave without rows.
     int skippedBlockCount() const { return m_skippedBlockCount; }
 
@@ -144,6 +148,8 @@ private:
     bool m_raw;
     bool m_versionAccepted = false;
     bool m_refused = false;
+    bool m_dataTypeRead = false;
+    int m_framesRead = 0;
     int m_clampedCount = 0;
     int m_skippedCellCount = 0;
     int m_skippedBlockCount = 0;

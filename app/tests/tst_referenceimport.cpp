@@ -163,8 +163,17 @@ private slots:
                                              << true;
         QTest::newRow("older format version") << QStringLiteral("header")
                                               << QByteArray("#CSV format version,0\n100\n") << 0 << true;
-        // Accepted, but no line gives a sample.
-        QTest::newRow("only text lines") << QStringLiteral("header") << QByteArray("Law 1\nabc,1\n") << 1 << false;
+        // What is no reference: no line gives a sample (the A-scan's own export of no law),
+        // the samples say not what they are, or several frames run together (a sheet's
+        // export).
+        QTest::newRow("only text lines") << QStringLiteral("header") << QByteArray("#Data type,Amplitude(%)\nLaw 1\nabc,1\n")
+                                         << 0 << true;
+        QTest::newRow("no data type row") << QStringLiteral("header") << QByteArray("Law 1\n100\n50\n") << 0 << true;
+        QTest::newRow("several frames") << QStringLiteral("header")
+                                        << QByteArray("#Data type,Amplitude(%)\n#Frame,1,of,2\n100\n#Frame,2,of,2\n50\n")
+                                        << 0 << true;
+        QTest::newRow("one frame") << QStringLiteral("header")
+                                   << QByteArray("#Data type,Amplitude(%)\n#Frame,1,of,1\n100\n50\n") << 1 << false;
         QTest::newRow("dialog cancelled") << QStringLiteral("cancel") << QByteArray() << 0 << false;
         QTest::newRow("file gone") << QStringLiteral("gone") << QByteArray() << 0 << false;
     }
@@ -189,7 +198,7 @@ private slots:
         QCOMPARE(list()->elementCount(), added);
         if (added) {
             ParamSysLocker locker;
-            QVERIFY(dynamic_cast<ReferenceAScan*>(list()->children().first())->value().isEmpty());
+            QCOMPARE(dynamic_cast<ReferenceAScan*>(list()->children().first())->value(), (QVector<short>{32767, 16384}));
         }
         QCOMPARE(shownBoxes(), refused ? QStringList{QStringLiteral("File %1 cannot be opened. Only CSV Ref. A-Scan files "
                                                                "can be imported.")
@@ -205,7 +214,7 @@ private slots:
     // reference comes in one transaction after.
     void fileIsReadWithoutTheTreeLock()
     {
-        const QString path = writeReferenceFile(QStringLiteral("weld.csv"), "100\n");
+        const QString path = writeReferenceFile(QStringLiteral("weld.csv"), "#Data type,Amplitude(%)\n100\n");
         LockProbe probe;
         qApp->installEventFilter(&probe);
         int changes = 0;
