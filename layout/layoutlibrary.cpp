@@ -153,9 +153,11 @@ void LayoutLibrary::loadFolder(const QString& folder)
                 document.loadFile(dirPath + name);
             } catch (const Exception& e) {
                 logError(libraryText("The layout %1 cannot be loaded: %2").arg(name, e.message()));
+                m_refused.append({dirPath + name, e.message()});
                 continue;
             } catch (const std::exception& e) {
                 logError(libraryText("The layout %1 cannot be loaded: %2").arg(name, QString::fromLocal8Bit(e.what())));
+                m_refused.append({dirPath + name, QString::fromLocal8Bit(e.what())});
                 continue;
             }
             if (document.kind == HLayoutDoc::SessionLayout) {

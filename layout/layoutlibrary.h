@@ -48,6 +48,13 @@ struct LayoutLibraryEntry
     HLayoutDoc document;
 };
 
+// A file of the folder that is offered as no layout, and why.
+struct RefusedLayoutFile
+{
+    QString path;
+    QString reason;
+};
+
 class LayoutLibrary
 {
 public:
@@ -72,6 +79,8 @@ public:
     void filter(LayoutProfile file);
     const QList<LayoutLibraryEntry>& entries() const { return m_entries; }
     const QList<HLayoutDoc>& matches() const { return m_matches; }
+    // The files of the folder it could not read as layouts, in the order it met them.
+    const QList<RefusedLayoutFile>& refused() const { return m_refused; }
 
     // The names other callers know these by.
     QList<HLayoutDoc> select(const LayoutProfile& file)
@@ -85,6 +94,7 @@ private:
 
     QList<LayoutLibraryEntry> m_entries;
     QList<HLayoutDoc> m_matches;
+    QList<RefusedLayoutFile> m_refused;
 };
 
 using LayoutFilter = LayoutProfile;

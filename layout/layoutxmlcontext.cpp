@@ -8,6 +8,7 @@
 #include "model/state/viewenums.h"
 #include "param/enumcatalogue.h"
 
+#include <functional>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
@@ -84,7 +85,7 @@ const LayoutItemRecord* ownerOfCursor(const LayoutSheet& sheet, int layoutId)
 
 // Orders the sheet's items so that each comes after the owners of the cursors it is
 // bound to; the order is kept wherever the references allow it.
-void orderByCursorReferences(LayoutSheet& sheet)
+void orderByCursorReferences(LayoutSheet& sheet, const std::function<int(int)>& storedId)
 {
     const std::size_t count = sheet.items.size();
     std::vector<std::vector<std::size_t>> needs(count);
@@ -96,9 +97,9 @@ void orderByCursorReferences(LayoutSheet& sheet)
                 continue;
             const LayoutItemRecord* owner = ownerOfCursor(sheet, id);
             if (owner == &item)
-                failRead(layoutText("An item is bound to its own cursor %1").arg(id));
+                failRead(layoutText("An item is bound to its own cursor %1").arg(storedId(id)));
             if (!owner)
-                failRead(layoutText("An item is bound to the cursor %1, which no item of the sheet holds").arg(id));
+                failRead(layoutText("An item is bound to the cursor %1, which no item of the sheet holds").arg(storedId(id)));
             needs[i].push_back(std::size_t(owner - sheet.items.data()));
         }
     }
@@ -351,7 +352,7 @@ HLayoutDoc LayoutXmlContext::readDocument()
     doc.description = root.attribute(QLatin1String(N::description));
     readFilesAndWindows(root, doc);
     readLinks(root, doc);
-    finishDocument(doc);
+    finishDocument(doc, [this](int id) { return storedIdOf(id); });
     return doc;
 }
 
@@ -581,7 +582,15 @@ int LayoutXmlContext::renumbered(const QString& text)
     return drawn;
 }
 
-void LayoutXmlContext::finishDocument(HLayoutDoc& doc)
+int LayoutXmlContext::storedIdOf(int drawn) const
+{
+    for (auto it = m_idMap.constBegin(); it != m_idMap.constEnd(); ++it)
+        if (it.value() == drawn)
+            return it.key();
+    return drawn;
+}
+
+void LayoutXmlContext::finishDocument(HLayoutDoc& doc, const std::function<int(int)>& storedId)
 {
     if (doc.kind == HLayoutDoc::SessionLayout) {
         forEachItem(doc, [&doc](LayoutItemRecord& item) {
@@ -663,7 +672,7 @@ void LayoutXmlContext::finishDocument(HLayoutDoc& doc)
     }
     for (QVector<LayoutSheet>& window : doc.windows) {
         for (LayoutSheet& sheet : window)
-            orderByCursorReferences(sheet);
+            orderByCursorReferences(sheet, storedId ? storedId : [](int id) { return id; });
     }
 }
 

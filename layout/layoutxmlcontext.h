@@ -9,6 +9,8 @@
 #include "layout/hlayoutdoc.h"
 #include "model/state/kindnames.h"
 
+#include <functional>
+
 #include <QDomDocument>
 #include <QHash>
 
@@ -81,8 +83,9 @@ public:
     // kind of a document that is not a session, unique cursor ids of the view items,
     // cursor references within each sheet (items ordered after those whose cursors
     // they use) and split trees of pairs. Exception code 4 at the first inconsistency,
-    // the document then partly changed.
-    static void finishDocument(HLayoutDoc& doc);
+    // the document then partly changed; its message names a cursor by storedId's answer
+    // for it (the id the file gave it) where one is given.
+    static void finishDocument(HLayoutDoc& doc, const std::function<int(int)>& storedId = {});
 
 private:
     void writeDom(const HLayoutDoc& doc);
@@ -97,6 +100,8 @@ private:
     void readLinks(const QDomElement& root, HLayoutDoc& doc);
     QDomElement cursorElement(const char* name, const LayoutCursorRecord& record);
     int renumbered(const QString& text);
+    // The id the file gave a renumbered one, for the messages that name it.
+    int storedIdOf(int drawn) const;
     void parse(const QByteArray& bytes, const QString& source);
 
     QDomDocument m_dom;

@@ -489,7 +489,12 @@ void ConfigTreeItem::addLayoutItems(QList<QTreeWidgetItem*>& items, const hmi::l
     FolderCache& cache = folderCache(folder);
     cache.library->filter(profile);
     const QList<hmi::layout::HLayoutDoc> layouts = cache.library->matches();
-    if (layouts.isEmpty() && !keepHeader)
+    // The user's own files that are no layout are named under the header, each with
+    // why, rather than left out without a word; the built-in ones are always read.
+    const bool resources = folder.startsWith(QLatin1Char(':'));
+    const QList<hmi::layout::RefusedLayoutFile> refused =
+        resources ? QList<hmi::layout::RefusedLayoutFile>() : cache.library->refused();
+    if (layouts.isEmpty() && refused.isEmpty() && !keepHeader)
         return;
     auto* headerItem = new QTreeWidgetItem(GroupItem);
     items.append(headerItem);
@@ -500,7 +505,6 @@ void ConfigTreeItem::addLayoutItems(QList<QTreeWidgetItem*>& items, const hmi::l
     font.setUnderline(true);
     headerItem->setFont(LabelColumn, font);
     QPixmap picture(16, 16);
-    const bool resources = folder.startsWith(QLatin1Char(':'));
     for (const hmi::layout::HLayoutDoc& layout : layouts) {
         // A resource path is absolute already.
         const QString path = resources ? layout.path : QFileInfo(layout.path).absoluteFilePath();
@@ -518,6 +522,14 @@ void ConfigTreeItem::addLayoutItems(QList<QTreeWidgetItem*>& items, const hmi::l
             known = cache.previews.insert(key, QIcon(picture));
         }
         item->setIcon(LabelColumn, *known);
+    }
+    for (const hmi::layout::RefusedLayoutFile& file : refused) {
+        auto* notice = new QTreeWidgetItem(GroupItem);
+        items.append(notice);
+        notice->setText(LabelColumn, tr("%1 (cannot be read)").arg(QFileInfo(file.path).fileName()));
+        notice->setToolTip(LabelColumn, tr("%1 is offered as no layout: %2").arg(QFileInfo(file.path).absoluteFilePath(), file.reason));
+        // Shown, never picked or dragged.
+        notice->setFlags(Qt::NoItemFlags);
     }
 }
 

@@ -541,6 +541,29 @@ private slots:
                                    "<item height=\"50\" scan=\"0\" type=\"bscanview\"><annotation id=\"8\" type=\"gate\"/></item>"))
             << false << 0 << "" << "";
     }
+    // A refusal names the cursors as the file numbers them, not as the reader renumbered
+    // them: the user looks for them in the file.
+    void refusalNamesTheFilesOwnCursor_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("bound to a cursor no item holds")
+            << layoutText(oneSheet("<item height=\"100\" scan=\"0\" type=\"ascanview\" boundcursor=\"999\"/>"));
+        QTest::newRow("bound to its own cursor")
+            << layoutText(oneSheet("<item height=\"50\" scan=\"0\" type=\"bscanview\"><cursor id=\"5\" type=\"gate\"/></item>"
+                                   "<item height=\"50\" scan=\"0\" type=\"ascanview\" boundcursor=\"999\"><cursor id=\"999\" type=\"gate\"/></item>"));
+    }
+    void refusalNamesTheFilesOwnCursor()
+    {
+        QFETCH(QByteArray, text);
+        HLayoutDoc doc;
+        try {
+            doc.loadXml(text);
+            QFAIL("the layout was taken");
+        } catch (const hmi::Exception& e) {
+            QVERIFY2(e.message().contains(QStringLiteral(" 999")), qPrintable(e.message()));
+        }
+    }
+
     void finishingPass()
     {
         QFETCH(QByteArray, text);

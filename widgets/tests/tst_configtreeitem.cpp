@@ -116,11 +116,19 @@ private slots:
         QCOMPARE(top->indexOfChild(builder.scanItems().at(1)), top->indexOfChild(builder.multiScanItem()) + 2);
 
         // The single-scan layouts of the user's own folder only, by name in code-unit order
-        // (upper case first), then the standard ones.
+        // (upper case first), the file that is no layout named after them, then the
+        // standard ones.
         QTreeWidgetItem* first = builder.scanItems().at(0);
         QCOMPARE(first->text(NodeIdColumn), scanName(file, 0));
         QCOMPARE(entryList(first), (QStringList{"1559:Phased Array", "1561:A-Scan", "1562:B-Scan", "0:User Layouts",
-                                                "1565:Zeta", "1565:alpha", "0:Standard Layouts"}));
+                                                "1565:Zeta", "1565:alpha", "0:junk.xml (cannot be read)",
+                                                "0:Standard Layouts"}));
+        // It says why, and cannot be picked or dragged.
+        QTreeWidgetItem* junkEntry = first->child(6);
+        QCOMPARE(junkEntry->flags(), Qt::NoItemFlags);
+        QVERIFY2(junkEntry->toolTip(LabelColumn).contains(QStringLiteral("junk.xml"))
+                     && junkEntry->toolTip(LabelColumn).contains(QStringLiteral("notalayout")),
+                 qPrintable(junkEntry->toolTip(LabelColumn)));
         QTreeWidgetItem* zeta = first->child(4);
         const QString zetaPath = QFileInfo(userLayouts() + QStringLiteral("/zeta.xml")).absoluteFilePath();
         QCOMPARE(zeta->text(LayoutPathColumn), zetaPath);
@@ -137,9 +145,9 @@ private slots:
         // Kinds 0 and 1 take the same layouts.
         QCOMPARE(entryList(builder.scanItems().at(1)),
                  (QStringList{"1560:Phased Array", "1561:A-Scan", "1563:B-Scan", "0:User Layouts", "1565:Zeta",
-                              "1565:alpha", "0:Standard Layouts"}));
+                              "1565:alpha", "0:junk.xml (cannot be read)", "0:Standard Layouts"}));
         QCOMPARE(entryList(builder.multiScanItem()),
-                 (QStringList{"0:User Layouts", "1565:Two scans", "0:Standard Layouts"}));
+                 (QStringList{"0:User Layouts", "1565:Two scans", "0:junk.xml (cannot be read)", "0:Standard Layouts"}));
         const QString owner = builder.multiScanItem()->child(1)->text(NodeIdColumn);
         QVERIFY(owner.isEmpty() && !owner.isNull());
     }
