@@ -65,8 +65,10 @@ std::unique_ptr<UnitPort> registryUnit(const QString& name)
     try {
         return std::make_unique<ThreadedUnitPort>(name);
     } catch (const Exception& e) {
+        // A unit that is not there (an instrument not connected) is the cause's kind of
+        // failure, not a defect.
         throw Exception(workerText("No processing unit can be used for the device: %1 (%2)").arg(name, e.message()),
-                        InternalError);
+                        e.code());
     }
 }
 

@@ -471,8 +471,9 @@ private slots:
         QVERIFY(cycle > 3);
     }
 
-    // A device name that no unit has: the message tells it, the node stays unbound and
-    // binds at the next change once the unit exists.
+    // A device name that no unit has (a configuration opened away from its instrument):
+    // the message tells it as a missing unit, no internal error; the node stays unbound
+    // and binds at the next change once the unit exists.
     void missingUnitIsReportedAndRetried()
     {
         FileNode* file = addFile();
@@ -481,6 +482,8 @@ private slots:
         chooseDevice(file, QStringLiteral("replay:later"));
         QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, timeoutMs);
         QVERIFY(messages.first().at(1).toString().contains(QLatin1String("replay:later")));
+        QVERIFY2(!messages.first().at(1).toString().contains(QLatin1String("Internal error")),
+                 qPrintable(messages.first().at(1).toString()));
         QVERIFY(!worker->boundUnit());
 
         auto unit = replayUnitFor(file, QStringLiteral("replay:later"), pathOf(QStringLiteral("later.kdu")), 5);
