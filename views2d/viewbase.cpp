@@ -560,8 +560,15 @@ void ViewBase::requestRepaint()
         QMetaObject::invokeMethod(m_host.data(), "update", Qt::QueuedConnection);
 }
 
+void ViewBase::setChangeCallback(std::function<void(int, int)> callback)
+{
+    ViewLocker locker(this);
+    m_changeCallback = std::move(callback);
+}
+
 void ViewBase::callChangeCallback(int first, int second)
 {
+    ViewLocker locker(this);
     if (m_changeCallback && !m_released.load())
         m_changeCallback(first, second);
 }

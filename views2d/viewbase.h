@@ -203,8 +203,9 @@ public:
     void setHostNotifier(std::function<void(int)> notifier) { m_notifier = std::move(notifier); }
     // What the view's owner hears when the view's data settings change (the two values
     // say what, 0 and 0 when the kind says nothing more). Called on the thread that made
-    // the change, the view's worker included; nothing once the view is released.
-    void setChangeCallback(std::function<void(int, int)> callback) { m_changeCallback = std::move(callback); }
+    // the change, the view's worker included; nothing once the view is released. Set
+    // under the view lock, which the worker's calls hold.
+    void setChangeCallback(std::function<void(int, int)> callback);
     void callChangeCallback(int first = 0, int second = 0);
     void setShutdownLimitMs(int milliseconds) { m_shutdownLimitMs = milliseconds; }
 
