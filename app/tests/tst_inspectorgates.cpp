@@ -19,12 +19,14 @@
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/positionlabel.h"
 #include "views2d/headerbar.h"
 #include "views2d/scalebar.h"
 #include "views2d/valuelabel.h"
 
 #include <QFile>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -114,6 +116,22 @@ void verifyFinite(const std::map<QString, QVariant>& values, const char* what)
         QVERIFY2(number ? std::isfinite(value.toDouble()) : !text.contains(QLatin1String("nan")) && !text.contains(QLatin1String("inf")),
                  qPrintable(QStringLiteral("%1 publishes %2 = %3").arg(QLatin1String(what), suffix, value.toString())));
     }
+}
+
+// The texts the position labels of the view's cursors draw now.
+QStringList cursorLabelsOf(ViewBase* view)
+{
+    QStringList texts;
+    hmi::views2d::CursorList& list = view->cursors();
+    for (int i = 0; i < list.count(); ++i)
+        for (int slot = 0; slot < 3; ++slot) {
+            QString text;
+            int x = 0;
+            int y = 0;
+            if (hmi::views2d::PositionLabel* label = list.at(i)->positionLabel(slot); label && label->compute(text, x, y))
+                texts << text;
+        }
+    return texts;
 }
 
 } // namespace
@@ -241,8 +259,6 @@ private slots:
         const QImage picture = settledPicture(ascan);
         keepPicture(ascan.frame->grab().toImage(), QStringLiteral("%1-gate-on-hole-%2").arg(run).arg(hole->x));
         values = publishedOf(gate);
-        for (const auto& [suffix, value] : values)
-            qDebug("%s = %s", qPrintable(suffix), qPrintable(value.toString()));
         verifyFinite(values, "the gate on the echo");
         if (QTest::currentTestFailed())
             return;
@@ -299,6 +315,16 @@ private slots:
         QVERIFY2(texts.join(QLatin1Char('\n')).contains(shown),
                  qPrintable(QStringLiteral("the gate's %1 is nowhere beside the view: %2").arg(shown, texts.join(QLatin1String(" | ")))));
         Q_UNUSED(picture);
+        // The cursors' labels on the A-scan read their values as its rulers do: lengths to
+        // the hundredth, amplitudes in percent to the tenth, never a value's every digit.
+        const QStringList labels = cursorLabelsOf(ascan.view);
+        const QRegularExpression everyDigit(QStringLiteral("\\d\\.\\d{3,}"));
+        const QRegularExpression percent(QStringLiteral("(^|\\s)-?\\d+\\.\\d%$"));
+        for (const QString& text : labels)
+            QVERIFY2(!everyDigit.match(text).hasMatch(),
+                     qPrintable(QStringLiteral("a label on the A-scan reads \"%1\"").arg(text)));
+        QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& t) { return percent.match(t).hasMatch(); }),
+                 qPrintable(QStringLiteral("no label on the A-scan reads an amplitude in percent: %1").arg(labels.join(QLatin1String(" | ")))));
     }
 };
 
