@@ -395,9 +395,10 @@ void GateCursor::storeInvalidSamples()
 
 void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int& dataMode1, const int& /*dataMode2*/)
 {
-    // The A-scan's stages are coded 0 in its plan: its data is the trace all the same, the
-    // first buffer the law and frame its cursor follows.
-    if (dataMode1 != 1 && !qobject_cast<AScanView*>(view()))
+    // The A-scan hands its data with its plan's first stage code (0) as the first mode: its
+    // trace all the same, the first buffer the law and frame its cursor follows.
+    const auto* shown = qobject_cast<const AScanView*>(view());
+    if (dataMode1 != 1 && !(shown && dataMode1 == shown->firstStageCode()))
         return;
     const bool hasData = !buffers.isEmpty() && buffers.first().count() > 0;
     bool enabled = false;
