@@ -182,6 +182,14 @@ bool LevelLeaf::validate(QString& message) const
 {
     if (!m_point->inputLevel.validate(message) || !m_point->validate(message))
         return false;
+    // A level that cannot be computed now (a ratio over a zero value) is not valid.
+    double computed = 0.0;
+    try {
+        if (!m_compute(*m_point, *this, computed))
+            return false;
+    } catch (const Exception&) {
+        return false;
+    }
     return checkRange(message) != 0;
 }
 
