@@ -16,6 +16,7 @@
 #include "param/listparam.h"
 #include "param/paramsys.h"
 #include "tools/sampledata/platemodel.h"
+#include "views2d/cursors/angularcursor.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
@@ -129,6 +130,10 @@ QStringList cursorLabelsOf(ViewBase* view)
             int x = 0;
             int y = 0;
             if (hmi::views2d::PositionLabel* label = list.at(i)->positionLabel(slot); label && label->compute(text, x, y))
+                texts << text;
+            // The angular cursor keeps labels of its own.
+            auto* angular = qobject_cast<hmi::views2d::AngularCursor*>(list.at(i));
+            if (hmi::views2d::PositionLabel* label = angular ? angular->label(slot) : nullptr; label && label->compute(text, x, y))
                 texts << text;
         }
     return texts;
@@ -325,6 +330,24 @@ private slots:
                      qPrintable(QStringLiteral("a label on the A-scan reads \"%1\"").arg(text)));
         QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& t) { return percent.match(t).hasMatch(); }),
                  qPrintable(QStringLiteral("no label on the A-scan reads an amplitude in percent: %1").arg(labels.join(QLatin1String(" | ")))));
+        // An angular cursor put on the sector view reads the same way.
+        const auto sector = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 0; });
+        if (sector != frames.cend()) {
+            QTest::mouseClick(sector->widget, Qt::LeftButton, Qt::NoModifier, QPoint(sector->widget->width() - 4, 4));
+            QCoreApplication::processEvents();
+            QAction* addAngular = command(window, "cursor_angular");
+            QVERIFY(addAngular && addAngular->isEnabled());
+            addAngular->trigger();
+            QTest::qWait(200);
+            settledPicture(*sector);
+            keepPicture(sector->frame->grab().toImage(), QStringLiteral("%1-angular").arg(run));
+            const QStringList angular = cursorLabelsOf(sector->view);
+            QVERIFY2(std::any_of(angular.cbegin(), angular.cend(), [](const QString& t) { return t.startsWith(QLatin1String("Angular")); }),
+                     qPrintable(QStringLiteral("the sector view's labels: %1").arg(angular.join(QLatin1String(" | ")))));
+            for (const QString& text : angular)
+                QVERIFY2(!everyDigit.match(text).hasMatch(),
+                         qPrintable(QStringLiteral("a label on the sector view reads \"%1\"").arg(text)));
+        }
     }
 };
 
