@@ -172,6 +172,11 @@ AScanView::~AScanView()
     shutdown();
 }
 
+int AScanView::followedLaw() const
+{
+    return followsCursorLaw(viewNode()) ? boundPoint(*this)->pathIndex->value() : -1;
+}
+
 // --- configuration ---------------------------------------------------------------------
 
 void AScanView::registerDependencies()

@@ -123,6 +123,9 @@ public:
     QList<MeasurementBinding> boundMeasurements() const override;
     // The cursor's law and its frame: the trace the view shows.
     QList<AnalysisDescriptor> analysisDescriptors() const override { return cursorAnalysisDescriptors({3, 6}); }
+    // The law of the trace the view shows while it follows its cursor's law; -1 when it
+    // does not. Caller holds the tree lock; throws the tree's exception without the cursor.
+    int followedLaw() const;
 
     // --- screen axes -------------------------------------------------------------------------
     // The metal path runs left to right (orientation 1 mirrored) or, turned, top to bottom

@@ -113,7 +113,12 @@ bool ratioDbOf(const AnnotationMeasurements& point, const LevelLeaf&, double& va
 {
     const double first = levelMember(point, ScanValuesRecord::LevelFirst);
     const double second = levelMember(point, ScanValuesRecord::LevelSecond);
-    value = second + LevelConstants::k3 * std::log10(std::abs(first / point.unitScaledValue->value()));
+    // A point at no amplitude (a new gate's level record) has no ratio: no value rather
+    // than an infinite or undefined one.
+    const double ratio = second + LevelConstants::k3 * std::log10(std::abs(first / point.unitScaledValue->value()));
+    if (!std::isfinite(ratio))
+        return false;
+    value = ratio;
     return true;
 }
 
@@ -131,11 +136,14 @@ bool pathCountOfPoint(const AnnotationMeasurements& point, const LevelLeaf&, dou
 bool termBalanceOf(const AnnotationMeasurements& point, const LevelLeaf&, double& value)
 {
     const LevelTermsNode& terms = point.levelTerms;
-    const double ratio = terms.ratioDb.value();
+    // Without a ratio the balance has none either.
+    double ratio = 0.0;
+    if (!ratioDbOf(point, terms.ratioDb, ratio))
+        return false;
     const double scan = terms.scanTerm.value();
     const double count = terms.pathCount.value();
     value = ratio - scan - count;
-    return true;
+    return std::isfinite(value);
 }
 
 } // namespace
@@ -174,6 +182,14 @@ bool LevelLeaf::validate(QString& message) const
 {
     if (!m_point->inputLevel.validate(message) || !m_point->validate(message))
         return false;
+    // A level that cannot be computed now (a ratio over a zero value) is not valid.
+    double computed = 0.0;
+    try {
+        if (!m_compute(*m_point, *this, computed))
+            return false;
+    } catch (const Exception&) {
+        return false;
+    }
     return checkRange(message) != 0;
 }
 

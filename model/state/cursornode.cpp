@@ -224,7 +224,10 @@ double WidthLeaf::maximum() const
         try {
             const double bound =
                 ScanValuesRecord::of(m_cursor->scan())->doubleMember(ScanValuesRecord::WidthBound).value();
-            return bound - m_cursor->point(0)->pathDistance->value();
+            // A scan that bounds no width (its bound not past the gate's start, as a
+            // recording's 0) leaves the width to the points themselves.
+            const double room = bound - m_cursor->point(0)->pathDistance->value();
+            return room > 0.0 ? room : fixedMaximum;
         } catch (const Exception&) {
             return fixedMaximum;
         }

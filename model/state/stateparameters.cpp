@@ -106,7 +106,9 @@ constexpr Row stateRows[] = {
     Row("StateModel::StepIndex")
         .label(QT_TRANSLATE_NOOP("StateModel::StepIndex", "Step"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::StepIndex", "The point's step along its path.")),
-    Row("StateModel::UnitScaledValue")
+    // The amplitude the point reads: the labels on an A-scan give it as its amplitude
+    // ruler does, in percent to a tenth.
+    shownAs(Row("StateModel::UnitScaledValue"), LeafClassId::Percent)
         .label(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "Scaled value"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::UnitScaledValue", "The point's value in the scan's unit.")),
     // A view's axes are lengths, times, angles or indexes by its kind: the decimals of a

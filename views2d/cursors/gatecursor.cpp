@@ -144,6 +144,24 @@ AScanView* GateCursor::ascan() const
     return a;
 }
 
+void GateCursor::followViewLaw(CursorNode* cursor) const
+{
+    // Both ends measure on the law whose trace the A-scan shows: their depths and lateral
+    // places are that law's, not the first law's.
+    auto* a = qobject_cast<AScanView*>(view());
+    int law = -1;
+    try {
+        law = a ? a->followedLaw() : -1;
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Gate %1: the law its view shows is unknown: %2").arg(id(), e.message()));
+    }
+    if (law < 0)
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (cursor->point(i)->pathIndex->value() != law)
+            cursor->point(i)->pathIndex->setValue(law);
+}
+
 int GateCursor::gatesOnView() const
 {
     // The gates of the view's list: the node of the cursor the view follows is of kind 5
@@ -179,6 +197,7 @@ void GateCursor::updateFromModel()
         CursorNode* cursor = node();
         if (!cursor || cursor->points->elementCount() < 2)
             return;
+        followViewLaw(cursor);
         // The end takes the start's level: a change made through either point's leaf
         // alone reaches the other here.
         const double level = levelOf(cursor->point(0))->value();
@@ -376,19 +395,35 @@ void GateCursor::storeInvalidSamples()
 
 void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int& dataMode1, const int& /*dataMode2*/)
 {
-    if (dataMode1 != 1)
+    // The A-scan hands its data with its plan's first stage code (0) as the first mode: its
+    // trace all the same, the first buffer the law and frame its cursor follows.
+    const auto* shown = qobject_cast<const AScanView*>(view());
+    if (dataMode1 != 1 && !(shown && dataMode1 == shown->firstStageCode()))
         return;
+    const bool hasData = !buffers.isEmpty() && buffers.first().count() > 0;
     bool enabled = false;
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
         if (!cursor || cursor->points->elementCount() < 2)
             return;
-        enabled = cursor->point(0)->gateEnabled->value();
+        // A gate measures from the first trace it hears of on.
+        hmi::param::FlagLeaf* flag = cursor->point(0)->gateEnabled;
+        if (hasData && !m_heardData && !flag->value())
+            flag->setValue(true);
+        m_heardData = m_heardData || hasData;
+        enabled = flag->value();
+        if (hasData)
+            followViewLaw(cursor);
     }
-    if (!enabled || buffers.isEmpty() || buffers.first().count() == 0) {
+    if (!enabled || !hasData) {
         storeInvalidSamples();
         return;
+    }
+    bool rectified = false;
+    if (AScanView* a = qobject_cast<AScanView*>(view())) {
+        ViewLocker viewLocker(a);
+        rectified = a->grid().signedAmplitude != 0;
     }
     const SampleBuffer& trace = buffers.first();
     const int length = int(std::min<quint32>(trace.count(), quint32(std::numeric_limits<int>::max())));
@@ -407,7 +442,9 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
             return;
         tracking = gate->tracking.value();
         levelTracking = gate->levelTracking.value();
-        window.absolute = gate->absoluteDetection.value();
+        // A rectified A-scan shows the samples' magnitudes: its gate reads them, both
+        // half-waves, as it shows them.
+        window.absolute = gate->absoluteDetection.value() || rectified;
         window.start = gate->point(0)->stepIndex->value();
         window.end = gate->point(1)->stepIndex->value();
         line = gate->point(0)->pathIndex->value();
@@ -432,7 +469,12 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
     const int peak = gatePeak(samples, length, window);
     const bool found = peak >= 0;
     const int index = found ? peak : 0;
-    const double value = found ? samples[index + window.offset] * alpha : 0.0;
+    // On a rectified A-scan a reading is the height the trace shows there.
+    const auto reading = [samples, alpha, rectified](int at) {
+        const double sample = samples[at];
+        return (rectified ? std::abs(sample) : sample) * alpha;
+    };
+    const double value = found ? reading(index + window.offset) : 0.0;
     // Without a reference curve the reading is the sample at the peak (or at the window's
     // start when there is none) over the scan's level.
     const qint64 extraAt = qint64(index) + window.offset;
@@ -450,7 +492,7 @@ void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int&
     storeSample(false, found, 0, index, line, value, extra);
     const int crossing = gateCrossing(samples, length, window);
     if (crossing >= 0)
-        storeSample(true, true, 0, crossing, line, samples[crossing + window.offset] * alpha, 0.0);
+        storeSample(true, true, 0, crossing, line, reading(crossing + window.offset), 0.0);
     else
         storeSample(true, false, 0, 0, 0, 0.0, 0.0);
     flushSamples();

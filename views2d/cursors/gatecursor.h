@@ -97,10 +97,14 @@ private:
     // The number of other gates (kind 5) in the view's cursor list.
     int gatesOnView() const;
     void storeInvalidSamples();
+    // Puts both ends on the law the A-scan shows. Caller holds the tree lock.
+    void followViewLaw(hmi::model::CursorNode* cursor) const;
 
     std::array<QPoint, 2> m_mirroredEnds{};
     QPoint m_grabPixel;
     double m_grabLevel = 0.0;
+    // Whether a trace has come since the gate was made: the first one switches it on.
+    bool m_heardData = false;
 };
 
 } // namespace hmi::views2d

@@ -328,7 +328,13 @@ private slots:
         HostedAScan hosted(file);
         GateCursor* gate = hosted.addGate();
         QVERIFY(gate);
-        setGate(gate, start, end, level, !(switches & 8), switches & 1, switches & 2, switches & 4);
+        setGate(gate, start, end, level, true, switches & 1, switches & 2, switches & 4);
+        if (switches & 8) {
+            // The first trace switches a gate on; one switched off after it stays off.
+            gate->viewNotification(traceOf(places, plate().samples), 1, 0);
+            ParamSysLocker locker(false);
+            gateNode(gate)->point(0)->gateEnabled->setValue(false);
+        }
         gate->viewNotification(traceOf(places, plate().samples), 1, 0);
 
         const MeasurementSample& first = gate->keptSample(false);
@@ -339,8 +345,9 @@ private slots:
         QCOMPARE(node->measurementValid.value(), peak >= 0);
         if (peak >= 0) {
             QCOMPARE(first.firstIndex, peak);
-            // The A-scan's full scale is 100 %.
-            QCOMPARE(first.value, peakCode * 100.0 / hosted.ascan()->grid().fullScaleCode);
+            // The A-scan's full scale is 100 %; a rectified one reads the height it draws.
+            const bool rectified = hosted.ascan()->grid().signedAmplitude != 0;
+            QCOMPARE(first.value, (rectified ? std::abs(peakCode) : peakCode) * 100.0 / hosted.ascan()->grid().fullScaleCode);
             QCOMPARE(node->measurementA.sizingAmplitude->value(), first.value);
         } else {
             QCOMPARE(node->measurementA.sizingAmplitude->value(), 0.0);

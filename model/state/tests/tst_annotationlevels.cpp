@@ -82,8 +82,11 @@ private slots:
         QVERIFY(point.inputLevelDb.validate(message));
 
         point.unitScaledValue->setValue(0.0);
-        QVERIFY(std::isinf(point.levelTerms.ratioDb.value()));
+        // No ratio to give: no infinite one either, nor a balance made from it.
+        QVERIFY(std::isfinite(point.levelTerms.ratioDb.value()));
         QVERIFY(!point.levelTerms.ratioDb.validate(message));
+        QVERIFY(std::isfinite(point.levelTerms.termBalance.value()));
+        QVERIFY(!point.levelTerms.termBalance.validate(message));
         point.unitScaledValue->setValue(0.2);
         QCOMPARE(point.levelTerms.ratioDb.value(), 21.0);
         QVERIFY(point.levelTerms.ratioDb.validate(message));

@@ -1,0 +1,355 @@
+// An inspector puts a gate over a hole's echo on the A-scan of a recording the sample
+// generator made: the gate reads the echo the file holds there. The truth comes from the
+// plate's description (the law's ray through the hole, the path to its near face) and from
+// the file's bytes (the largest sample in the gate's span).
+
+#include "wholeprogram.h"
+#include "platetruth.h"
+
+#include "app/analysisbar.h"
+#include "layout/viewlayoutitem.h"
+#include "model/document/filenode.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
+#include "model/state/cursorvariants.h"
+#include "param/leaf.h"
+#include "param/listparam.h"
+#include "param/paramsys.h"
+#include "tools/sampledata/platemodel.h"
+#include "views2d/cursors/angularcursor.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorkinds.h"
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/positionlabel.h"
+#include "views2d/headerbar.h"
+#include "views2d/scalebar.h"
+#include "views2d/valuelabel.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+using namespace wholeprogram;
+using hmi::layout::ViewLayoutItem;
+
+namespace {
+
+QString runFile(const QString& run, const char* suffix)
+{
+    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
+}
+
+// The samples' full scale: 16377 codes are 100 %.
+constexpr double fullScaleCode = 16377.0;
+
+int lawCountOf(const sampledata::PlateSetup& setup)
+{
+    if (setup.scanType == sampledata::ScanType::Sectorial)
+        return int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
+    return setup.elements - setup.apertureElements + 1;
+}
+
+// The first gate (kind 5) of the view's list; null without one.
+hmi::views2d::CursorBase* gateOf(ViewBase* view)
+{
+    hmi::views2d::CursorList& list = view->cursors();
+    for (int i = 0; i < list.count(); ++i)
+        if (list.at(i)->kind() == hmi::views2d::GateKind)
+            return list.at(i);
+    return nullptr;
+}
+
+// What the file's measurement pool holds under the gate's name: each value's name after
+// the gate's name and its value as the pool gives it.
+std::map<QString, QVariant> publishedOf(hmi::views2d::CursorBase* gate)
+{
+    std::map<QString, QVariant> values;
+    hmi::param::ParamSysLocker locker;
+    hmi::model::CursorNode* cursor = gate->node();
+    hmi::model::FileNode* file = cursor ? hmi::model::findOwningFile(cursor) : nullptr;
+    if (!file || !cursor)
+        return values;
+    const QString name = cursor->primaryTextLeaf.value();
+    hmi::param::Param* pool = file->measurementPool();
+    for (int i = 0; i < pool->childCount(); ++i) {
+        hmi::param::Param* value = pool->childAt(i);
+        if (value && value->objectName().startsWith(name + QLatin1Char('_')))
+            values[value->objectName().mid(name.size())] = value->toVariant();
+    }
+    return values;
+}
+
+// Drags with the left button from one pixel of the widget to another, as a user does. QTest's
+// move of a widget only sets the pointer's position: the moves with the button held are
+// sent as the window system sends them.
+void drag(QWidget* widget, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(100);
+}
+
+double numberOf(const std::map<QString, QVariant>& values, const char* suffix)
+{
+    const auto it = values.find(QLatin1String(suffix));
+    return it == values.end() ? std::nan("") : it->second.toDouble();
+}
+
+// No published value is without a number: the text values hold none that reads "nan" or
+// "inf" either.
+void verifyFinite(const std::map<QString, QVariant>& values, const char* what)
+{
+    for (const auto& [suffix, value] : values) {
+        const bool number = value.userType() == QMetaType::Double;
+        const QString text = value.toString().toLower();
+        QVERIFY2(number ? std::isfinite(value.toDouble()) : !text.contains(QLatin1String("nan")) && !text.contains(QLatin1String("inf")),
+                 qPrintable(QStringLiteral("%1 publishes %2 = %3").arg(QLatin1String(what), suffix, value.toString())));
+    }
+}
+
+// The texts the position labels of the view's cursors draw now.
+QStringList cursorLabelsOf(ViewBase* view)
+{
+    QStringList texts;
+    hmi::views2d::CursorList& list = view->cursors();
+    for (int i = 0; i < list.count(); ++i)
+        for (int slot = 0; slot < 3; ++slot) {
+            QString text;
+            int x = 0;
+            int y = 0;
+            if (hmi::views2d::PositionLabel* label = list.at(i)->positionLabel(slot); label && label->compute(text, x, y))
+                texts << text;
+            // The angular cursor keeps labels of its own.
+            auto* angular = qobject_cast<hmi::views2d::AngularCursor*>(list.at(i));
+            if (hmi::views2d::PositionLabel* label = angular ? angular->label(slot) : nullptr; label && label->compute(text, x, y))
+                texts << text;
+        }
+    return texts;
+}
+
+} // namespace
+
+class TestInspectorGates : public WholeProgramTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WholeProgramTest::initTestCase(); }
+    void cleanupTestCase() { WholeProgramTest::cleanupTestCase(); }
+
+    // The sectorial run's middle law (steeper than the first, so its depths are not the
+    // first law's) and the linear run's middle aperture.
+    void gateReadsTheHolesEcho_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("scanType");
+        QTest::addColumn<int>("views");
+        QTest::addRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
+        QTest::addRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
+    }
+    void gateReadsTheHolesEcho()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, scanType);
+        QFETCH(int, views);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const int law = lawCountOf(setup) / 2;
+        const platetruth::Beam& beam = beams[size_t(law)];
+        // The first hole the law's ray crosses within the recorded positions.
+        const sampledata::SideDrilledHole* hole = nullptr;
+        int target = -1;
+        for (const sampledata::SideDrilledHole& h : setup.holes) {
+            const int at = int(std::lround(platetruth::crossingPosition(beam, h) / setup.positionStep));
+            if (!hole && at >= 0 && at < setup.positions) {
+                hole = &h;
+                target = at;
+            }
+        }
+        QVERIFY2(hole, "no hole lies on the law's scan");
+
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, views);
+        QCOMPARE(frames.size(), views);
+        const auto found = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 1; });
+        QVERIFY(found != frames.cend());
+        const ViewFrame ascan = *found;
+        hmi::app::AnalysisBar* frameBar = nullptr;
+        for (const ViewFrame& frame : frames)
+            if (!frameBar)
+                frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
+        QVERIFY(frameBar && lawBar);
+        typeInto(lawBar, law);
+        typeInto(frameBar, target);
+        settledPicture(ascan);
+
+        // The A-scan's pane made current with a click, then the window's gate command.
+        const QPoint corner(ascan.widget->width() - 4, 4);
+        QTest::mouseClick(ascan.widget, Qt::LeftButton, Qt::NoModifier, corner);
+        QCoreApplication::processEvents();
+        QAction* addGate = command(window, "cursor_gate");
+        QVERIFY(addGate && addGate->isEnabled());
+        addGate->trigger();
+        QTest::qWait(200);
+        hmi::views2d::CursorBase* gate = gateOf(ascan.view);
+        QVERIFY2(gate, "the gate command put no gate on the A-scan");
+        settledPicture(ascan);
+
+        // An untouched gate publishes finite values, its width its end less its start.
+        std::map<QString, QVariant> values = publishedOf(gate);
+        QVERIFY2(values.size() >= 18, qPrintable(QStringLiteral("the gate publishes %1 values").arg(values.size())));
+        verifyFinite(values, "the new gate");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(std::abs(numberOf(values, "_W") - (numberOf(values, "_P1_S") - numberOf(values, "_P0_S"))) < 1e-6,
+                 qPrintable(QStringLiteral("the new gate's width %1, its ends at %2 and %3")
+                                .arg(numberOf(values, "_W")).arg(numberOf(values, "_P0_S")).arg(numberOf(values, "_P1_S"))));
+
+        // The echo's time from the plate: the law's path to the hole's near face.
+        const double time = 2.0 * platetruth::pathToHole(setup, beam, *hole, setup.positionOf(target)) / beam.velocity;
+        const double spread = 3.0 * setup.pulseWidth + 0.25 / setup.frequency;
+        const double from = time - spread;
+        const double to = time + spread;
+        QFile unitData(runFile(run, "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+        QVERIFY(unitData.seek(sampledata::unitDataOffset(setup, target, law)));
+        const QByteArray bytes = unitData.read(2 * setup.samples);
+        QCOMPARE(int(bytes.size()), 2 * setup.samples);
+        const auto codeAt = [&bytes](int i) { return int(qFromLittleEndian<qint16>(bytes.constData() + 2 * i)); };
+        int echoCode = 0;
+        for (int i = std::max(0, int((from - setup.windowStart) * setup.samplingRate));
+             i < std::min(setup.samples, int((to - setup.windowStart) * setup.samplingRate)); ++i)
+            echoCode = std::max(echoCode, std::abs(codeAt(i)));
+        const double echoLevel = 100.0 * echoCode / fullScaleCode;
+        QVERIFY2(echoLevel > 5.0, qPrintable(QStringLiteral("the hole's echo is only %1 %").arg(echoLevel)));
+
+        // The gate dragged as a user drags it: the whole gate down to half the echo's height,
+        // then each end onto the echo's span, by the A-scan's rulers.
+        const auto timeSpan = rulerSpan(ascan, {ViewLayoutItem::BottomRuler, ViewLayoutItem::TopRuler});
+        QVERIFY(timeSpan);
+        const QSize size = ascan.widget->size();
+        const auto columnOf = [&](double t) {
+            return int(std::lround((t - timeSpan->first) / (timeSpan->second - timeSpan->first) * (size.width() - 1)));
+        };
+        const auto rowOf = [&](double level) { return int(std::lround((1.0 - level / 100.0) * (size.height() - 1))); };
+        const double startTime = numberOf(values, "_P0_S") * 2.0 / beam.velocity;
+        const double endTime = numberOf(values, "_P1_S") * 2.0 / beam.velocity;
+        const double level = numberOf(values, "_L");
+        const double wanted = echoLevel / 2.0;
+        const int middle = (columnOf(startTime) + columnOf(endTime)) / 2;
+        drag(ascan.widget, QPoint(middle, rowOf(level)), QPoint(middle, rowOf(wanted)));
+        const int row = rowOf(numberOf(publishedOf(gate), "_L"));
+        if (columnOf(from) > columnOf(endTime)) {
+            drag(ascan.widget, QPoint(columnOf(endTime), row), QPoint(columnOf(to), row));
+            drag(ascan.widget, QPoint(columnOf(startTime), row), QPoint(columnOf(from), row));
+        } else {
+            drag(ascan.widget, QPoint(columnOf(startTime), row), QPoint(columnOf(from), row));
+            drag(ascan.widget, QPoint(columnOf(endTime), row), QPoint(columnOf(to), row));
+        }
+        const QImage picture = settledPicture(ascan);
+        keepPicture(ascan.frame->grab().toImage(), QStringLiteral("%1-gate-on-hole-%2").arg(run).arg(hole->x));
+        values = publishedOf(gate);
+        verifyFinite(values, "the gate on the echo");
+        if (QTest::currentTestFailed())
+            return;
+
+        // What the gate should read: the file's largest sample in the gate's span.
+        int first = -1;
+        int last = -1;
+        double amplitude = std::nan("");
+        {
+            hmi::param::ParamSysLocker locker;
+            auto* node = dynamic_cast<hmi::model::ExtendedCursorNode*>(gate->node());
+            QVERIFY(node);
+            first = node->point(0)->stepIndex->value();
+            last = node->point(1)->stepIndex->value();
+            QVERIFY2(node->measurementValid.value(), "the gate over the echo measures nothing");
+            amplitude = node->measurementA.sizingAmplitude->value();
+        }
+        QVERIFY2(first >= 0 && first < last && last < setup.samples,
+                 qPrintable(QStringLiteral("the gate spans samples %1 .. %2").arg(first).arg(last)));
+        int peak = first;
+        for (int i = first; i <= last; ++i)
+            if (std::abs(codeAt(i)) > std::abs(codeAt(peak)))
+                peak = i;
+        const double peakLevel = 100.0 * std::abs(codeAt(peak)) / fullScaleCode;
+        QVERIFY2(std::abs(amplitude - peakLevel) < 0.02,
+                 qPrintable(QStringLiteral("the gate over samples %1 .. %2 reads %3 %, the file's largest there is %4 % "
+                                           "at sample %5")
+                                .arg(first).arg(last).arg(amplitude).arg(peakLevel).arg(peak)));
+        const double peakPath = (peak / setup.samplingRate + setup.windowStart) * beam.velocity / 2.0;
+        QVERIFY2(std::abs(numberOf(values, "_G_S") - peakPath) < 0.05,
+                 qPrintable(QStringLiteral("the gate's peak at %1 mm, the file's at sample %2, %3 mm")
+                                .arg(numberOf(values, "_G_S")).arg(peak).arg(peakPath)));
+        // The echo comes from the hole's face nearest the law's exit: its radius short of the
+        // centre along the law's ray.
+        const double nearFace = hole->depth - setup.holeRadius() * std::cos(platetruth::radians(beam.angle));
+        QVERIFY2(std::abs(numberOf(values, "_G_Z") - nearFace) < 0.3,
+                 qPrintable(QStringLiteral("the gate's depth %1 mm, the hole's near face at %2 mm")
+                                .arg(numberOf(values, "_G_Z")).arg(nearFace)));
+        // The ends' depths along the same law.
+        for (const char* end : {"_P0", "_P1"}) {
+            const double path = numberOf(values, (QByteArray(end) + "_S").constData());
+            const double depth = numberOf(values, (QByteArray(end) + "_Z").constData());
+            QVERIFY2(std::abs(depth - path * std::cos(platetruth::radians(beam.angle))) < 0.05,
+                     qPrintable(QStringLiteral("the gate's end %1 at %2 mm of path lies %3 mm deep on a law at %4 degrees")
+                                    .arg(QLatin1String(end)).arg(path).arg(depth).arg(beam.angle)));
+        }
+        // The inspector reads the amplitude beside the view as the amplitude ruler gives it:
+        // in percent, to a tenth.
+        const QString shown = QString::number(peakLevel, 'f', 1) + QLatin1Char('%');
+        QStringList texts;
+        for (auto* label : ascan.frame->findChildren<hmi::views2d::ValueLabel*>())
+            if (label->isVisible())
+                texts << label->displayText();
+        QVERIFY2(texts.join(QLatin1Char('\n')).contains(shown),
+                 qPrintable(QStringLiteral("the gate's %1 is nowhere beside the view: %2").arg(shown, texts.join(QLatin1String(" | ")))));
+        Q_UNUSED(picture);
+        // The cursors' labels on the A-scan read their values as its rulers do: lengths to
+        // the hundredth, amplitudes in percent to the tenth, never a value's every digit.
+        const QStringList labels = cursorLabelsOf(ascan.view);
+        const QRegularExpression everyDigit(QStringLiteral("\\d\\.\\d{3,}"));
+        const QRegularExpression percent(QStringLiteral("(^|\\s)-?\\d+\\.\\d%$"));
+        for (const QString& text : labels)
+            QVERIFY2(!everyDigit.match(text).hasMatch(),
+                     qPrintable(QStringLiteral("a label on the A-scan reads \"%1\"").arg(text)));
+        QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& t) { return percent.match(t).hasMatch(); }),
+                 qPrintable(QStringLiteral("no label on the A-scan reads an amplitude in percent: %1").arg(labels.join(QLatin1String(" | ")))));
+        // An angular cursor put on the sector view reads the same way.
+        const auto sector = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 0; });
+        if (sector != frames.cend()) {
+            QTest::mouseClick(sector->widget, Qt::LeftButton, Qt::NoModifier, QPoint(sector->widget->width() - 4, 4));
+            QCoreApplication::processEvents();
+            QAction* addAngular = command(window, "cursor_angular");
+            QVERIFY(addAngular && addAngular->isEnabled());
+            addAngular->trigger();
+            QTest::qWait(200);
+            settledPicture(*sector);
+            keepPicture(sector->frame->grab().toImage(), QStringLiteral("%1-angular").arg(run));
+            const QStringList angular = cursorLabelsOf(sector->view);
+            QVERIFY2(std::any_of(angular.cbegin(), angular.cend(), [](const QString& t) { return t.startsWith(QLatin1String("Angular")); }),
+                     qPrintable(QStringLiteral("the sector view's labels: %1").arg(angular.join(QLatin1String(" | ")))));
+            for (const QString& text : angular)
+                QVERIFY2(!everyDigit.match(text).hasMatch(),
+                         qPrintable(QStringLiteral("a label on the sector view reads \"%1\"").arg(text)));
+        }
+    }
+};
+
+VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorGates)
+#include "tst_inspectorgates.moc"
