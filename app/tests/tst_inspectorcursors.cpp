@@ -6,13 +6,17 @@
 
 #include "app/analysisbar.h"
 #include "app/layoutframemenubar.h"
+#include "app/savequestiondialog.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "param/paramsys.h"
 #include "tools/sampledata/platemodel.h"
+#include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorlist.h"
 
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QScopeGuard>
@@ -134,6 +138,20 @@ ExportedTrace readExport(const QString& path)
     return trace;
 }
 
+// The hyperbolic cursors of a view, by their points' records.
+QList<hmi::model::PointPosition> hyperbolicPoints(const ViewFrame& frame)
+{
+    QList<hmi::model::PointPosition> points;
+    hmi::param::ParamSysLocker locker;
+    for (int i = 0; i < frame.view->cursors().count(); ++i) {
+        hmi::views2d::CursorBase* cursor = frame.view->cursors().at(i);
+        hmi::model::CursorNode* node = cursor && cursor->kind() == 9 ? cursor->node() : nullptr;
+        if (node && node->point(0))
+            points << node->point(0)->position();
+    }
+    return points;
+}
+
 } // namespace
 
 class TestInspectorCursors : public WholeProgramTest
@@ -248,6 +266,76 @@ private slots:
                  qPrintable(QStringLiteral("stepped to frame %1, law %2: the cursor stands on %3, %4")
                                 .arg(target.frame).arg(target.law).arg(stepped.frame).arg(stepped.law)));
         checkExport(window, *ascan, setup, unitData, run + QStringLiteral("-stepped"));
+    }
+    // A hyperbolic cursor made from the TOFD view's menu is saved with the session and is
+    // there again, on the TOFD view, once the session is opened again.
+    void hyperbolicCursorComesBackWithTheSession()
+    {
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("tofd"), "vldata"));
+        QVERIFY(window);
+        // The sheet's TOFD view once it is there and drawn.
+        const auto bandOf = [](VorlanMainWindow* shown) {
+            QDeadlineTimer deadline(stepTimeoutMs);
+            do {
+                const QList<ViewFrame> frames = viewFrames(shown);
+                const auto band = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 31; });
+                if (band != frames.cend()) {
+                    settledPicture(*band);
+                    return *band;
+                }
+                QTest::qWait(50);
+            } while (!deadline.hasExpired());
+            return ViewFrame{};
+        };
+        const ViewFrame band = bandOf(window);
+        QVERIFY(band.view);
+        QVERIFY(hyperbolicPoints(band).isEmpty());
+        forgetBoxes();
+        makeCurrent(band);
+        QVERIFY2(pickFromViewMenu(band, command(window, "cursor_hyperbolic")), "the TOFD view's menu offers no hyperbolic cursor");
+        QTRY_COMPARE_WITH_TIMEOUT(hyperbolicPoints(band).size(), 1, stepTimeoutMs);
+        settledPicture(band);
+        keepPicture(band.frame->grab().toImage(), QStringLiteral("tofd-hyperbolic-made"));
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+        const hmi::model::PointPosition made = hyperbolicPoints(band).first();
+        QVERIFY2(made.flag, "the new hyperbolic cursor stands on no data");
+
+        // Saved through the window's command; the recording itself is left as it is.
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [] {
+            if (auto* question = qobject_cast<hmi::app::SaveQuestionDialog*>(QApplication::activeModalWidget()))
+                question->buttonBox()->button(QDialogButtonBox::Ignore)->click();
+        });
+        answering.start(50);
+        const QString session = m_folder.filePath(QStringLiteral("tofd.vlsession"));
+        answerFileDialogs({session});
+        command(window, "file_saveSession")->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(QFile::exists(session), qPrintable(boxes().join(QLatin1Char('\n'))));
+        closeAllWindows();
+
+        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
+        QCOMPARE(mainWindows().size(), 1);
+        VorlanMainWindow* reopened = mainWindows().first();
+        reopened->resize(windowSize);
+        answerFileDialogs({session});
+        command(reopened, "file_loadSession")->trigger();
+        const auto showing = [] {
+            for (VorlanMainWindow* shown : mainWindows())
+                if (!shown->currentFileId().isEmpty())
+                    return shown;
+            return static_cast<VorlanMainWindow*>(nullptr);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(showing(), qPrintable(boxes().join(QLatin1Char('\n'))), stepTimeoutMs);
+        reopened = showing();
+        const ViewFrame again = bandOf(reopened);
+        QVERIFY(again.view);
+        keepPicture(again.frame->grab().toImage(), QStringLiteral("tofd-hyperbolic-reopened"));
+        // The TOFD view comes back with its hyperbolic cursor, on the recording's data.
+        const QList<hmi::model::PointPosition> points = hyperbolicPoints(again);
+        QCOMPARE(points.size(), 1);
+        QVERIFY2(points.first().flag, "the hyperbolic cursor read back stands on no data");
     }
 };
 

@@ -830,11 +830,6 @@ QString owningFileName(ScanNode* scan)
     return file->objectName();
 }
 
-[[noreturn]] void throwNoGeometry()
-{
-    throw Exception(QCoreApplication::translate(measurementsContext, "The scan has no index geometry"), NotFoundError);
-}
-
 } // namespace
 
 void CursorMeasurements::keepForRollback()
@@ -881,14 +876,16 @@ void CursorMeasurements::setPosition(double x, double y, double z)
     ScanNode* scan = cursor->scan();
     ScanValuesRecord* values = ScanValuesRecord::of(scan);
     values->indexGeometry().refresh();
-    if (values->indexGeometry().count() == 0)
-        throwNoGeometry();
     PointPosition& record = *m_position;
     record.value3 = x;
     record.value4 = y;
     record.value5 = z;
     if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
         placeOnLineScan(scan, values);
+    } else if (values->indexGeometry().count() == 0) {
+        // A scan whose laws outline no beam maps no point of its plane to a record or a
+        // step: the point keeps the ones it stands on (a saved cursor read back, a
+        // measurement taken on such a scan), rather than failing whoever places it.
     } else {
         const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
         const int n = records.size();
