@@ -1428,7 +1428,11 @@ void ViewLayoutItem::save(LayoutItemRecord& record)
         return cursor ? int(cursor->cursorId.value()) : -1;
     };
     if (!m_view->ownsBoundCursor()) {
-        const int bound = cursorNumber(m_view->boundCursorNode());
+        hmi::model::CursorNode* followed = m_view->boundCursorNode();
+        // The view that holds the sheet's cursor lists it with its own cursors below and
+        // follows it again once they are made: the record names it as no other view's.
+        const bool held = followed && m_view->cursors().indexOfId(followed->objectName()) >= 0;
+        const int bound = held ? -1 : cursorNumber(followed);
         record.standalone = bound == -1;
         record.boundCursorId = bound;
     }

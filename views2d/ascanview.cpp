@@ -40,6 +40,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRect>
 #include <QtMath>
 
@@ -532,30 +533,50 @@ void AScanView::saveEnvelopeToReferenceAScan(QVector<qint16>* target, bool maxim
 
 bool AScanView::saveTrace(const QString& fileName, bool raw, QVector<short>* target)
 {
+    const auto translated = [](const char* text) { return QCoreApplication::translate("hmi::views2d::AScanView", text); };
     qint64 frame = 0;
     int law = 0;
+    QVector<qint16> shown;
     try {
         frame = boundFrameNumber();
         law = boundLawIndex();
         if (frame < 0 || frame >= std::numeric_limits<int>::max())
-            throw Exception(QStringLiteral("the cursor stands on no recorded frame"), 3);
+            throw Exception(translated("the cursor stands on no recorded frame"), 3);
+        if (law < 0)
+            throw Exception(translated("the cursor stands on no law"), 3);
+        // What the view draws is what the file gets: a frame that does not hold the law
+        // would have the exporter write another law's samples, or none.
+        if (!readTrace(shown) || shown.isEmpty())
+            throw Exception(translated("frame %1 holds no samples of law %2").arg(frame + 1).arg(law + 1), 3);
     } catch (const Exception& error) {
         // The actions reach here from the event loop: the user hears why nothing was written.
-        showCritical(QCoreApplication::translate("hmi::views2d::AScanView", "The A-scan could not be exported: %1")
-                         .arg(error.message()));
+        showCritical(translated("The A-scan could not be exported: %1").arg(error.message()));
         return false;
     }
     const int group = dataGroupIndex();
     hmi::ui::CsvDataExporter exporter(host(), group, int(frame), int(frame) + 1, law, law + 1, raw);
-    if (target)
-        exporter.setTarget(target);
+    QVector<short> written;
+    exporter.setTarget(&written);
     // A write error or a cancelled export leaves no file: the user must not take the
     // missing file for a saved one.
-    if (exporter.save(fileName))
-        return true;
-    showCritical(QCoreApplication::translate("hmi::views2d::AScanView", "The A-scan could not be written to %1.")
-                     .arg(QDir::toNativeSeparators(fileName)));
-    return false;
+    if (!exporter.save(fileName)) {
+        showCritical(translated("The A-scan could not be written to %1.").arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
+    // Nor a file without the trace for one that holds it.
+    if (written != shown) {
+        QFile::remove(fileName);
+        showCritical(translated("The A-scan could not be written to %1: the file would not hold the %2 samples of law "
+                                "%3 of frame %4.")
+                         .arg(QDir::toNativeSeparators(fileName))
+                         .arg(shown.size())
+                         .arg(law + 1)
+                         .arg(frame + 1));
+        return false;
+    }
+    if (target)
+        *target += written;
+    return true;
 }
 
 bool AScanView::exportToCsv(const QString& fileName)

@@ -294,6 +294,16 @@ QString DepthSectionView<Code>::addExtraKindCursor(int number)
 }
 
 template <int Code>
+QString DepthSectionView<Code>::addHyperbolicCursor(int number)
+{
+    // The band view's menu offers the hyperbola of a diffraction's path lengths, and a
+    // saved one is made again through here when its layout is read back.
+    if constexpr (Code == 31)
+        return this->cursors().addHyperbolicCursor(number);
+    return Base::addHyperbolicCursor(number);
+}
+
+template <int Code>
 void DepthSectionView<Code>::updateRenderScale()
 {
     ViewLocker locker(this);

@@ -104,6 +104,8 @@ public:
     QList<MeasurementBinding> boundMeasurements() const override;
     // The one-point cursor; a null id when the list is full.
     QString addExtraKindCursor(int number) override;
+    // The band view: the hyperbolic cursor; the filled view offers none (a null id).
+    QString addHyperbolicCursor(int number) override;
     // Along the scan axis (d + k) x s + k with d the point's position past the first
     // shown one and s the render parameters' third scale, along the sample axis the
     // depth's fraction of the image; then mirrored. x and y kept for an orientation

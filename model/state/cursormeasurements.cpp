@@ -830,11 +830,6 @@ QString owningFileName(ScanNode* scan)
     return file->objectName();
 }
 
-[[noreturn]] void throwNoGeometry()
-{
-    throw Exception(QCoreApplication::translate(measurementsContext, "The scan has no index geometry"), NotFoundError);
-}
-
 } // namespace
 
 void CursorMeasurements::keepForRollback()
@@ -881,14 +876,16 @@ void CursorMeasurements::setPosition(double x, double y, double z)
     ScanNode* scan = cursor->scan();
     ScanValuesRecord* values = ScanValuesRecord::of(scan);
     values->indexGeometry().refresh();
-    if (values->indexGeometry().count() == 0)
-        throwNoGeometry();
     PointPosition& record = *m_position;
     record.value3 = x;
     record.value4 = y;
     record.value5 = z;
     if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
         placeOnLineScan(scan, values);
+    } else if (values->indexGeometry().count() == 0) {
+        // A scan whose laws outline no beam maps no point of its plane to a record or a
+        // step: the point keeps the ones it stands on (a saved cursor read back, a
+        // measurement taken on such a scan), rather than failing whoever places it.
     } else {
         const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
         const int n = records.size();
@@ -1056,8 +1053,6 @@ void CursorMeasurements::setPositionFromView(int step, int recordIndex)
         ScanNode* scan = cursor->scan();
         ScanValuesRecord* values = ScanValuesRecord::of(scan);
         values->indexGeometry().refresh();
-        if (values->indexGeometry().count() == 0)
-            throwNoGeometry();
         const int stepCount = values->intMember(ScanValuesRecord::StepCount).value();
         // Without steps there is nothing to map to.
         if (stepCount <= 0)
@@ -1068,6 +1063,11 @@ void CursorMeasurements::setPositionFromView(int step, int recordIndex)
         if (recordIndex < 0 && !repositioning)
             return;
         record.index0 = recordIndex < 0 ? 0 : recordIndex;
+        // A scan whose laws outline no beam (a pitch-catch pair has no law records) still
+        // records one beam a frame: the point stands on it, as the views that follow the
+        // point show it, though no coordinates in the scan's plane can be given to it.
+        if (values->indexGeometry().count() == 0)
+            record.index0 = std::min(record.index0, std::max(0, values->intMember(ScanValuesRecord::RecordCount).value() - 1));
         record.index1 = qBound(0, step, stepCount);
         const double fraction = double(record.index1) / stepCount;
         if (values->intMember(ScanValuesRecord::Kind).value() == 3) {
@@ -1076,7 +1076,7 @@ void CursorMeasurements::setPositionFromView(int step, int recordIndex)
             record.value3 = values->doubleMember(ScanValuesRecord::OriginX).value();
             record.value4 = values->doubleMember(ScanValuesRecord::OriginY).value();
             record.value5 = source->valueAt(fraction);
-        } else if (record.value6 != -1.0 && record.index0 != -1) {
+        } else if (record.value6 != -1.0 && record.index0 != -1 && values->indexGeometry().count() > 0) {
             const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
             if (record.index0 >= records.size())
                 record.index0 = records.size() - 1;
@@ -1132,9 +1132,9 @@ void CursorMeasurements::updateRecordValues()
             const double divisor = values->doubleMember(ScanValuesRecord::Divisor).value();
             record.value7 = angleK1 * std::atan(record.value5 / (divisor * angleK3)) / angleK2;
         } else {
+            // Without a geometry the record has no angle: the point keeps its record and
+            // its path along the beam all the same.
             const QVector<IndexGeometryRecord>& records = values->indexGeometry().records();
-            if (records.isEmpty())
-                throwNoGeometry();
             if (record.index0 >= 0 && record.index0 < records.size())
                 record.value7 = angleK1 * records[record.index0].v[18] / angleK2;
         }

@@ -869,7 +869,8 @@ private slots:
     }
 
     // The reference save writes the cursor's beam in raw samples and hands it back; an
-    // export that cannot be written tells the user and answers false.
+    // export that cannot be written, or not with the cursor's law, tells the user and
+    // answers false.
     void exports()
     {
         FileNode* file = m_rows.open(runFile("vldata"));
@@ -886,6 +887,14 @@ private slots:
         QVERIFY(!hosted.view->exportToCsv(folder.filePath(QStringLiteral("missing/ascan.csv"))));
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("missing/ascan.csv"))));
+
+        // On a law the frame does not hold the export is refused and said so, and no file
+        // is left: the exporter would write the frame's other laws in its place.
+        hosted.follow(6, lawCount());
+        QCOMPARE(hosted.ascan()->boundLawIndex(), lawCount());
+        QVERIFY(!hosted.view->exportToCsv(folder.filePath(QStringLiteral("beyond.csv"))));
+        QCOMPARE(m_boxes.size(), 2);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("beyond.csv"))));
     }
 
     // Three measurements of the followed cursor, in the order of their codes.

@@ -97,6 +97,9 @@ private slots:
     }
 
     // No records at all: both lookups refuse with code 2 instead of reading past the table.
+    // A point of such a scan (a pitch-catch pair's laws outline no beam) still stands on a
+    // record: from the view on the one given, held to the scan's records, with its step;
+    // placed by coordinates it keeps both and stores the coordinates.
     void emptyGeometryRefused()
     {
         Scene scene = makeScene();
@@ -106,11 +109,19 @@ private slots:
         QCOMPARE(errorCode([&] { recordIndexAtPoint(p, *scene.values); }), 2);
         QCOMPARE(errorCode([&] { stepIndexAtPoint(p, 0, *scene.values); }), 2);
         CursorNode* cursor = addCursor(scene, 1, 1);
-        QCOMPARE(errorCode([&] { cursor->point(0)->setPosition(0.5, 0.0, 5.0); }), 2);
-        // From the view the failure is logged and the point keeps its place.
-        const PointPosition before = cursor->point(0)->position();
-        cursor->point(0)->setPositionFromView(3, 1);
-        QVERIFY(cursor->point(0)->position() == before);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(3, 1);
+        QCOMPARE(point->pathIndex->value(), 1);
+        QCOMPARE(point->stepIndex->value(), 3);
+        QVERIFY(point->hasData->value());
+        QCOMPARE(errorCode([&] { point->setPosition(0.5, 0.0, 5.0); }), 0);
+        QCOMPARE(point->pathIndex->value(), 1);
+        QCOMPARE(point->stepIndex->value(), 3);
+        QCOMPARE(point->position().value5, 5.0);
+        // Beyond the scan's three records: the last.
+        point->setPositionFromView(4, 7);
+        QCOMPARE(point->pathIndex->value(), 2);
+        QCOMPARE(point->stepIndex->value(), 4);
     }
 };
 
