@@ -45,14 +45,7 @@ QList<StageFactory*> trueGeometryStages()
     return {&decoder};
 }
 
-// The scan's beams as the view draws them: the outlines and the sound path's start and
-// end. Under the tree lock.
-struct ScanBeams
-{
-    QVector<hmi::model::BeamOutlineRecord> outlines;
-    double start = 0.0;
-    double end = 0.0;
-};
+} // namespace
 
 ScanBeams scanBeamsOf(hmi::model::ScanNode* scan)
 {
@@ -65,8 +58,6 @@ ScanBeams scanBeamsOf(hmi::model::ScanNode* scan)
     beams.end = scan->childAs<hmi::param::DerivedLeaf<double>>(35)->value();
     return beams;
 }
-
-} // namespace
 
 QVector<QVector3D> beamBoundaryPoints(const QVector<hmi::model::BeamOutlineRecord>& outlines, double start,
                                       double end, int columns)

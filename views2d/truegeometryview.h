@@ -24,6 +24,7 @@ class QGraphicsScene;
 
 namespace hmi::model {
 class CursorMeasurements;
+class ScanNode;
 class TrueGeometryViewNode;
 }
 
@@ -34,6 +35,17 @@ class BeamImageRenderer;
 class CursorFrameFollower;
 class GeometryOverlayItem;
 class LabelOverlayItem;
+
+// The scan's beams as the view draws them: the outlines and the sound path's start and
+// end (the box cursors measure along the same paths).
+struct ScanBeams
+{
+    QVector<hmi::model::BeamOutlineRecord> outlines;
+    double start = 0.0;
+    double end = 0.0;
+};
+// Under the tree lock; empty without a scan.
+ScanBeams scanBeamsOf(hmi::model::ScanNode* scan);
 
 // The boundary rows of a scan's beams: row k is beam k's first boundary (the last row
 // the last beam's second one), each running `columns` points from the start to the end

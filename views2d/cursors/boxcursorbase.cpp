@@ -3,6 +3,7 @@
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
 
+#include "views2d/truegeometryview.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewlocker.h"
 
@@ -87,6 +88,33 @@ bool composesPlanLines(int viewType, const QList<SampleBuffer>& frames)
     return viewType == cScanViewType && frames.size() == 1;
 }
 
+// The beam pass walks each law's samples as the frame holds them (the view's samples per
+// line, the file's count) along the sound path the true-geometry view draws them on: law k
+// between its two boundaries, sample c at the c-th of the samples spread evenly from the
+// scan's path start to its end. Each law's line is laid so that the pass's sample
+// position (start + step x (c + fraction)) is that point. Laws without a boundary keep
+// the law table's line. Caller holds the tree lock.
+void readSoundPaths(hmi::model::ScanNode* scan, int samples, BoxPassRecord& record)
+{
+    if (samples < 2)
+        return;
+    const ScanBeams beams = scanBeamsOf(scan);
+    const QVector<QVector3D> points = beamBoundaryPoints(beams.outlines, beams.start, beams.end, 2);
+    const int laws = int(beams.outlines.size());
+    if (laws == 0 || points.size() != 2 * (laws + 1))
+        return;
+    const auto scene = [](const QVector3D& p) { return QPointF(p.x(), p.z()); };
+    record.beams.resize(laws);
+    for (int k = 0; k < laws; ++k) {
+        const QPointF first = (scene(points[2 * k]) + scene(points[2 * k + 2])) / 2.0;
+        const QPointF last = (scene(points[2 * k + 1]) + scene(points[2 * k + 3])) / 2.0;
+        const QPointF step = (last - first) / (samples - 1);
+        const QPointF start = first - step * BoxPassConstants::positionFraction;
+        record.beams[k] = {start, start + step * samples};
+    }
+    record.samplesPerBeam = samples;
+}
+
 } // namespace
 
 BoxCursorBase::BoxCursorBase(int cursorNumber, ViewBase* view, const hmi::model::StylePair& styles, const int& kind,
@@ -158,8 +186,9 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
 
     DefectZoneSettings& settings = record.settings;
     settings.absoluteMode = int(inspection->annotationDetectionMode()->value()) == 1;
-    settings.lowerAmplitude = inspection->annotationMinAmpl()->value();
-    settings.upperAmplitude = inspection->annotationMaxAmpl()->value();
+    // The file keeps the amplitude bounds as shares of full scale, the pass compares percent.
+    settings.lowerAmplitude = inspection->annotationMinAmpl()->value() * 100.0;
+    settings.upperAmplitude = inspection->annotationMaxAmpl()->value() * 100.0;
     settings.rectified = inspection->annotationAmplAbsolute()->value();
     settings.attenuation = inspection->annotationDbAtt()->value();
     settings.inverted = inspection->annotationDbInverted()->value();
@@ -174,6 +203,8 @@ bool BoxCursorBase::readPassRecord(int dataKind, int frameCount, BoxPassRecord& 
         record.beams.append({QPointF(law.exitPoint[0], law.exitPoint[2]), QPointF(law.endPoint[0], law.endPoint[2])});
         record.beamPositions.append(QPointF(law.position[0], law.position[1]));
     }
+    if (isBeamView(record.viewType))
+        readSoundPaths(scan, axes.samplesPerLine, record);
 
     // Frame i of the snapshot lies at its share of the scan axis the view shows.
     record.scanStep = frameCount > 0 ? (axes.scanLast - axes.scanFirst) / frameCount : 0.0;
@@ -319,8 +350,8 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
         box->invalidateEvaluation();
         if (!record.depthData) {
             const qint16 maximum = qint16(int(stats.maximum));
-            box->evalAmplitude1.setValue(CursorBase::amplitudePercent(maximum));
-            box->minimumAmplitude.setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
+            box->evalAmplitude1.setValue(amplitudePercentOf(maximum));
+            box->minimumAmplitude.setValue(amplitudePercentOf(qint16(int(stats.minimum))));
             box->evalAmplitude2.setValue(stats.mean);
             box->standardDeviation.setValue(stats.stdDev);
             box->bondingRatio.setValue(stats.ratio);
@@ -344,11 +375,13 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
     const bool second = record.depthData;
     SamplePlace place;
     int maximumLaw = -1;
+    bool maximumPlaced = false;
     if (placeOf(record, frames, stats.maxFrame, stats.maxSample, QPointF(stats.maxX, stats.maxY), place)) {
+        maximumPlaced = true;
         maximumLaw = place.law;
         // Kept (mode 0) as well as written: the flush at the end of the pass puts a slot's
         // record where its kept sample stands, and clears it when none was kept.
-        const double value = CursorBase::amplitudePercent(qint16(int(stats.maximum)));
+        const double value = amplitudePercentOf(qint16(int(stats.maximum)));
         if (place.inScanUnits)
             storeSample(second, true, 0, place.position, place.firstIndex, place.secondIndex, value, 0.0);
         else
@@ -367,7 +400,7 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
                 } else {
                     third.setPositionFromView(place.firstIndex, place.secondIndex);
                 }
-                third.sizingAmplitude->setValue(CursorBase::amplitudePercent(qint16(int(stats.minimum))));
+                third.sizingAmplitude->setValue(amplitudePercentOf(qint16(int(stats.minimum))));
             } catch (const Exception& e) {
                 logError(QStringLiteral("Box %1: its minimum is not placed: %2").arg(id(), e.message()));
             }
@@ -376,9 +409,13 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
     flushSamples();
     if (maximumLaw >= 0)
         placeOnLaw(second, maximumLaw);
+    else if (record.dataKind == 0 && isBeamView(record.viewType) && maximumPlaced)
+        // The beam pass's maximum is a law's sample of the frame: the record stands on
+        // them, as a point cursor put there would.
+        placeOnLaw(second, stats.maxFrame, stats.maxSample);
 }
 
-void BoxCursorBase::placeOnLaw(bool second, int law)
+void BoxCursorBase::placeOnLaw(bool second, int law, int step)
 {
     ParamSysLocker locker;
     CursorNode* box = node();
@@ -388,7 +425,7 @@ void BoxCursorBase::placeOnLaw(bool second, int law)
     // The flush put the record at its frame's position; a law's strongest gated value
     // keeps no sample of its own, so the record takes the law's first step.
     try {
-        record->setPositionFromView(0, law);
+        record->setPositionFromView(step, law);
     } catch (const Exception& e) {
         logError(QStringLiteral("Box %1: its maximum is not placed on its law: %2").arg(id(), e.message()));
     }
@@ -414,8 +451,9 @@ bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffe
             place.secondIndex = frameIndex;
             return true;
         }
+        // The beam pass's positions are (lateral, depth): the record's x and z.
         place.inScanUnits = true;
-        place.position = {{physical.x(), physical.y(), 0.0}};
+        place.position = {{physical.x(), 0.0, physical.y()}};
         place.firstIndex = index;
         place.secondIndex = frameIndex;
         return true;

@@ -100,8 +100,9 @@ private:
     // the frame's index tables do not hold it or a circular scan has no positions.
     bool placeOf(const BoxPassRecord& record, const QList<SampleBuffer>& frames, int frame, int sample,
                  const QPointF& physical, SamplePlace& place) const;
-    // Puts the slot's record on the law, where the publishing step placed it by frame.
-    void placeOnLaw(bool second, int law);
+    // Puts the slot's record on the law's step, where the publishing step placed it by
+    // frame or by position.
+    void placeOnLaw(bool second, int law, int step = 0);
 };
 
 } // namespace hmi::views2d

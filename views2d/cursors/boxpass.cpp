@@ -20,8 +20,7 @@ using C = BoxPassConstants;
 
 double percentOf(int sample)
 {
-    // The views' amplitude scale (CursorBase::amplitudePercent, viewdataexport's fullScale).
-    return double(sample) * 100.0 / 32767.0;
+    return double(sample) * 100.0 / C::fullScaleCode;
 }
 
 bool isValidSample(qint16 sample)
@@ -554,7 +553,7 @@ void amplitudeFramePass(const BoxPassRecord& record, const QList<SampleBuffer>& 
             break;
         }
     }
-    const double scale = 100.0 / 32767.0;
+    const double scale = 100.0 / C::fullScaleCode;
     const double sum = double(sumAbs) * scale;
     stats.mean = sum / stats.count;
     stats.ratio = double(bonded) * 100.0 / stats.count;
@@ -800,6 +799,11 @@ BoxPassResult runBoxPass(const BoxPassRecord& record, const QList<SampleBuffer>&
     case BoxPassGroup::Frame: break;
     }
     return framePass(record, frames);
+}
+
+double amplitudePercentOf(int sample)
+{
+    return percentOf(sample);
 }
 
 QPointF beamSamplePosition(const BeamLine& beam, int samples, int k)

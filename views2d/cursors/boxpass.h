@@ -9,8 +9,9 @@
 //     BoxPassResult result = runBoxPass(record, frames);   // no lock
 //     if (result.statistics.count > 0) ...          // publish under the tree lock
 //
-// Amplitudes are percent of full scale on the views' scale (CursorBase::amplitudePercent);
-// a sample whose magnitude exceeds 32752 holds no data and takes part in nothing.
+// Amplitudes are percent of full scale on the views' scale (the A-scan's top row, 16377
+// codes, is 100 %); a sample whose magnitude exceeds 32752 holds no data and takes part in
+// nothing.
 
 #include "views2d/samples/samplebuffer.h"
 
@@ -140,14 +141,20 @@ struct BoxPassConstants
     static constexpr double positionFraction = 0.5;
     // How far a frame's or a sample's cell may reach past the box, in steps.
     static constexpr double cellReach = 0.5;
+    // The code of full scale: the views draw it at the top of their amplitude range.
+    static constexpr double fullScaleCode = 16377.0;
     // Added to the amplitude limits: half a sample step in percent, so a limit given in
     // percent keeps the sample nearest to it.
-    static constexpr double amplitudeTolerance = 50.0 / 32767.0;
+    static constexpr double amplitudeTolerance = 50.0 / fullScaleCode;
     static constexpr double depthTolerance = 1.0e-6;
     // Decibels: D x log_C(|a|) - gain.
     static constexpr double decibelBase = 10.0;
     static constexpr double decibelFactor = 20.0;
 };
+
+// A sample in percent of full scale, the one scale of the pass, its published values and
+// the views.
+double amplitudePercentOf(int sample);
 
 // One pass; a record without samples per beam, a snapshot without frames, a strip view
 // outside its condition and a box without a valid sample give count 0.

@@ -35,9 +35,12 @@ int magnitude16(qint16 s)
     return qint16(std::abs(int(s)));
 }
 
+// The views' full scale, the A-scan's top row, is 100 %.
+constexpr double fullScale = 16377.0;
+
 double percent(int s)
 {
-    return s * 100.0 / 32767.0;
+    return s * 100.0 / fullScale;
 }
 
 bool inside(double v, double lo, double hi)
@@ -89,7 +92,7 @@ bool passes(const DefectZoneSettings& settings, qint16 s, double maximum)
 {
     if (settings.absoluteMode) {
         const double a = settings.rectified ? std::abs(percent(s)) : percent(s);
-        return a >= settings.lowerAmplitude - 50.0 / 32767.0 && a <= settings.upperAmplitude + 50.0 / 32767.0;
+        return a >= settings.lowerAmplitude - 50.0 / fullScale && a <= settings.upperAmplitude + 50.0 / fullScale;
     }
     const double threshold = std::abs(maximum) * std::pow(10.0, -settings.attenuation / 20.0);
     return settings.inverted ? std::abs(int(s)) <= threshold : std::abs(int(s)) >= threshold;
@@ -457,17 +460,17 @@ void tst_BoxPass::extremesAndMarkers_data()
 
     // One vertical beam of 8 samples, 1 deep each, inside a box over all of them; a second
     // beam 2 to the side gives the cells their width (2 x 1 each). The absolute range is 20
-    // to 80 %, not rectified: -9000 (-27.5 %) lies outside it.
+    // to 80 %, not rectified: -9000 (-55 %) lies outside it.
     QTest::newRow("equal maxima: the later, equal minima: the earlier")
         << QVector<int>{100, 9000, 50, 9000, -9000, 50, 200, 300} << 8 << 4 << 2 << -9000.0 << 4.0;
     QTest::newRow("no-data markers 32753-32767 only") << QVector<int>{32753, 32760, -32767, 32767, -32753, 32755, 32754, 32766}
                                                        << 0 << 0 << 0 << 0.0 << 0.0;
     QTest::newRow("-32768 is counted") << QVector<int>{32760, -32768, 32760, 32760, 32760, 32760, 32760, 32760} << 1
                                        << 1 << 1 << -32768.0 << 0.0;
-    // 26214 is the sample nearest 80 % (80.0012 %), 6553 the one nearest 20 % (19.9988 %):
-    // both pass; 26215 and 6552 lie beyond the limits.
+    // 13102 is the sample nearest 80 % (80.0024 %), 3275 the one nearest 20 % (19.9976 %):
+    // both pass; 13103 and 3274 lie beyond the limits.
     QTest::newRow("absolute limits 20 and 80 % included")
-        << QVector<int>{26214, 6553, 26215, 6552, 16000, 0, 0, 0} << 8 << 2 << 5 << 26215.0 << 6.0;
+        << QVector<int>{13102, 3275, 13103, 3274, 8000, 0, 0, 0} << 8 << 2 << 5 << 13103.0 << 6.0;
 }
 
 void tst_BoxPass::extremesAndMarkers()
@@ -555,9 +558,11 @@ void tst_BoxPass::decibels_data()
     QTest::addColumn<bool>("finite");
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("full scale") << 32767 << 1 << 0.0 << true << 40.0;
-    QTest::newRow("full scale, 6 dB gain") << 32767 << 1 << 6.0 << true << 34.0;
-    QTest::newRow("half scale, read as unsigned, divisor 2") << 65534 << 2 << 0.0 << true << 40.0;
+    QTest::newRow("full scale") << 16377 << 1 << 0.0 << true << 40.0;
+    QTest::newRow("full scale, 6 dB gain") << 16377 << 1 << 6.0 << true << 34.0;
+    QTest::newRow("twice full scale, divisor 2") << 32754 << 2 << 0.0 << true << 40.0;
+    QTest::newRow("twice full scale") << 32754 << 1 << 0.0 << true << 40.0 + 20.0 * std::log10(2.0);
+    QTest::newRow("read as unsigned, divisor 4") << 65508 << 4 << 0.0 << true << 40.0;
     QTest::newRow("maximum 0") << 0 << 1 << 0.0 << false << 0.0;
     QTest::newRow("divisor 0") << 1000 << 0 << 0.0 << false << 0.0;
 }
