@@ -228,8 +228,13 @@ QString ViewBase::createCursorByKind(int kind, const QDomElement& saved, int num
     if (!saved.isNull() && !id.isEmpty()) {
         ParamSysLocker locker;
         hmi::model::FileNode* file = fileNode();
-        if (auto* cursor = file ? dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(id)) : nullptr)
+        if (auto* cursor = file ? dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(id)) : nullptr) {
             cursor->fromXml(saved);
+            // The saved state holds the number the cursor had when it was saved; the layout
+            // that makes it again numbers it anew, and the views bound to it look for that.
+            if (number >= 0)
+                cursor->cursorId.setValue(number);
+        }
     }
     return id;
 }

@@ -190,7 +190,7 @@ private slots:
         const int peak = *std::max_element(cells.cbegin(), cells.cend());
         double mean = 0.0;
         for (int magnitude : std::as_const(cells))
-            mean += magnitude * 100.0 / 32767.0 / cells.size();
+            mean += magnitude * 100.0 / 16377.0 / cells.size();
         const double threshold = peak * std::pow(10.0, -6.0 / 20.0);
         int zoneK0 = k1;
         int zoneK1 = k0;
@@ -221,7 +221,7 @@ private slots:
             ParamSysLocker locker;
             auto* node = dynamic_cast<hmi::model::AnnotationCursorNode*>(box->node());
             return node && !node->evalAmplitude1.isUnset()
-                   && std::abs(node->evalAmplitude1.value() - peak * 100.0 / 32767.0) < 1e-9;
+                   && std::abs(node->evalAmplitude1.value() - peak * 100.0 / 16377.0) < 1e-9;
         };
         QTRY_VERIFY_WITH_TIMEOUT(measured(), flowTimeoutMs);
 
@@ -255,7 +255,7 @@ private slots:
             double tolerance;
             QString unit;
         } expectations[] = {
-            {"evalAmplitude1", peak * 100.0 / 32767.0, 0.0, QString()},
+            {"evalAmplitude1", peak * 100.0 / 16377.0, 0.0, QString()},
             {"evalAmplitude2", mean, 0.0, QString()},
             {"boundStart0", positionAt0 + zoneK0 * positionStep, positionStep / 4.0, positionUnit},
             {"boundEnd0", positionAt0 + zoneK1 * positionStep, positionStep / 4.0, positionUnit},

@@ -288,13 +288,14 @@ private slots:
         };
         const auto refused = [this] { return boxes().filter(QStringLiteral("Error loading session")).size() > 0; };
         QTRY_VERIFY_WITH_TIMEOUT(showing() || refused(), stepTimeoutMs);
-        // The session names the C-scan as following the sheet's cursor, which the C-scan
-        // itself holds, and the session's reader refuses a view bound to its own cursor.
-        QEXPECT_FAIL("", "a saved session whose C-scan holds the cursor it follows is refused when read", Abort);
         QVERIFY2(!refused(), qPrintable(boxes().join(QLatin1Char('\n'))));
         const QList<ViewFrame> reopened = waitForViews(showing(), 4);
         keepPicture(sectorOf(reopened).frame->grab().toImage(), QStringLiteral("sector-box-reopened"));
         const std::optional<BoxFigures> after = check("reopened");
+        // The sheet's cursor follows its view's position, and a cursor that follows its view
+        // saves no scan position: reopened, the sheet stands on another frame than the one
+        // saved, and the box measures that frame.
+        QEXPECT_FAIL("", "the reopened sheet's cursor does not stand on the frame it was saved on", Abort);
         QVERIFY(after);
         QVERIFY2(std::abs(after->area - before->area) < 1e-6 && after->extent == before->extent
                      && after->bounds == before->bounds,

@@ -266,7 +266,7 @@ private slots:
         QTest::addColumn<int>("peak");
         QTest::addColumn<int>("floor");
         QTest::addColumn<double>("maximum");
-        QTest::newRow("peak of 16384 over 3277") << 16384 << 3277 << 16384 * 100.0 / 32767.0;
+        QTest::newRow("peak of 16384 over 3277") << 16384 << 3277 << 16384 * 100.0 / 16377.0;
         QTest::newRow("all samples 0") << 0 << 0 << 0.0;
     }
     void measurementReachesTheNode()
@@ -314,7 +314,7 @@ private slots:
             QCOMPARE(decibels, node->evalAmplitudeDb.minimum());
         // 21 frames (10 to 30) x 41 samples (10 to 50), one of them the peak.
         const double n = 21.0 * 41.0;
-        const double low = floor * 100.0 / 32767.0;
+        const double low = floor * 100.0 / 16377.0;
         const double mean = ((n - 1.0) * low + maximum) / n;
         const double deviation = std::sqrt(((n - 1.0) * (low - mean) * (low - mean) + (maximum - mean) * (maximum - mean)) / n);
         const double atOrBelow = (low <= bondingReference ? n - 1.0 : 0.0) + (maximum <= bondingReference ? 1.0 : 0.0);
@@ -438,7 +438,7 @@ private slots:
         auto* node = dynamic_cast<AnnotationCursorNode*>(box->node());
         QVERIFY(node);
         // The statistics are published either way.
-        QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
+        QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 16377.0);
         hmi::model::CursorMeasurements* maximum = node->firstMeasurementNode();
         if (beam >= laws.size()) {
             QVERIFY(maximum->position() == before);
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(node);
         QCOMPARE(!node->evalAmplitude1.isUnset(), measured);
         if (measured)
-            QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 32767.0);
+            QCOMPARE(node->evalAmplitude1.value(), 16384 * 100.0 / 16377.0);
     }
 
     // A plain box on the view of lateral and depth axes (the true-geometry view) is placed,

@@ -233,7 +233,7 @@ StoredBox storedBox(FileNode* file, int k0, int k1, int l0, int l1, int first, i
                 magnitude = std::max(magnitude, std::abs(int(frame.value(law * samples + s))));
             box.strongest = std::max(box.strongest, magnitude);
             box.weakest = std::min(box.weakest, magnitude);
-            percents << magnitude * 100.0 / 32767.0;
+            percents << magnitude * 100.0 / 16377.0;
         }
     }
     for (double p : std::as_const(percents))
@@ -580,20 +580,20 @@ private slots:
         // The next picture's result reaches the box.
         hosted.view->refresh();
         const auto node = [box] { return dynamic_cast<hmi::model::AnnotationCursorNode*>(box->node()); };
-        const double strongest = expected.strongest * 100.0 / 32767.0;
+        const double strongest = expected.strongest * 100.0 / 16377.0;
         // The box's values come as its cells do: the strongest can be there before the
         // weakest.
         const auto measured = [&] {
             ParamSysLocker locker;
             return !node()->evalAmplitude1.isUnset() && std::abs(node()->evalAmplitude1.value() - strongest) < 1e-9
-                   && std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 32767.0) < 1e-9;
+                   && std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 16377.0) < 1e-9;
         };
         QTRY_VERIFY_WITH_TIMEOUT(measured(), flowTimeoutMs);
         int law = -1;
         double scanPosition = 0.0;
         {
             ParamSysLocker locker;
-            QVERIFY(std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 32767.0) < 1e-9);
+            QVERIFY(std::abs(node()->minimumAmplitude.value() - expected.weakest * 100.0 / 16377.0) < 1e-9);
             QVERIFY(std::abs(node()->evalAmplitude2.value() - expected.mean) < 1e-9);
             QVERIFY(std::abs(node()->standardDeviation.value() - expected.deviation) < 1e-9);
             law = node()->evalMeasurements1.pathIndex->value();

@@ -637,8 +637,9 @@ private slots:
         // A cursor of its own in the view's list; the view's own cursor is left alone.
         QTest::newRow("angular") << 2 << true << false << false << false << true;
         QTest::newRow("the view's own, nothing saved") << 3 << false << true << true << false << false;
-        // The saved state is read after the number, and brings its own number back.
-        QTest::newRow("the view's own, saved") << 3 << true << true << false << true << false;
+        // The saved state is read after the number; the number the layout gives stays, as
+        // the views bound to the cursor look for it.
+        QTest::newRow("the view's own, saved") << 3 << true << true << true << true << false;
     }
 
     void createCursorByKind()
