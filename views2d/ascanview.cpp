@@ -406,10 +406,15 @@ int AScanView::dataGroupIndex() const
     return 0;
 }
 
+int AScanView::shownLawIndex() const
+{
+    return std::max(0, boundLawIndex());
+}
+
 bool AScanView::readTrace(QVector<qint16>& out) const
 {
     const qint64 frame = boundFrameNumber();
-    const int law = boundLawIndex();
+    const int law = shownLawIndex();
     const int group = dataGroupIndex();
     QByteArray bytes;
     {
@@ -539,11 +544,9 @@ bool AScanView::saveTrace(const QString& fileName, bool raw, QVector<short>* tar
     QVector<qint16> shown;
     try {
         frame = boundFrameNumber();
-        law = boundLawIndex();
+        law = shownLawIndex();
         if (frame < 0 || frame >= std::numeric_limits<int>::max())
             throw Exception(translated("the cursor stands on no recorded frame"), 3);
-        if (law < 0)
-            throw Exception(translated("the cursor stands on no law"), 3);
         // What the view draws is what the file gets: a frame that does not hold the law
         // would have the exporter write another law's samples, or none.
         if (!readTrace(shown) || shown.isEmpty())

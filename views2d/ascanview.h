@@ -82,6 +82,9 @@ public:
     // cursor is gone.
     qint64 boundFrameNumber() const;
     int boundLawIndex() const;
+    // The law whose trace the view draws: the followed cursor's, its first law while the
+    // cursor stands on none yet, as the decoder is given it (readDataLayout).
+    int shownLawIndex() const;
     // The scan's block in each frame: its place in the scan list.
     int dataGroupIndex() const;
     // Appends the followed cursor's beam of the stored frame; leaves out unchanged (and

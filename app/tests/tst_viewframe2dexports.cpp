@@ -330,9 +330,6 @@ private slots:
                 lockedWhileWriting << hmi::param::ParamSys::ownsLock();
         });
         frame->slotSaveRefAScan();
-        // An A-scan dropped on its own follows a cursor of its own, whose point stands on no
-        // law until it is moved: the export says so rather than writing no samples.
-        QEXPECT_FAIL("", "a lone A-scan's own cursor stands on no law until it is moved", Abort);
         QVERIFY2(shownBoxes().isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
         QCOMPARE(caption, QStringLiteral("Save to CSV file"));
         QVERIFY(QFile::exists(pathOf(fileName)));
