@@ -61,6 +61,15 @@ inline std::vector<Beam> beamsOf(const PlateSetup& plate)
     return beams;
 }
 
+// The laws the plate's probe fires: the sector's angles one step apart, or the aperture
+// moved along the array an element at a time.
+inline int lawCountOf(const PlateSetup& plate)
+{
+    if (plate.scanType == ScanType::Sectorial)
+        return int(std::floor((plate.lastAngle - plate.firstAngle) / plate.angleStep + 1e-9)) + 1;
+    return plate.elements - plate.apertureElements + 1;
+}
+
 // The probe's position at which the law's own ray runs through the hole's centre.
 inline double crossingPosition(const Beam& beam, const sampledata::SideDrilledHole& hole)
 {

@@ -28,11 +28,6 @@ using namespace wholeprogram;
 
 namespace {
 
-QString runFile(const QString& run, const char* suffix)
-{
-    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
-}
-
 // The samples' full scale: the views' top row.
 constexpr double fullScaleCode = 16377.0;
 

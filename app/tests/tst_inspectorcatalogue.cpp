@@ -50,7 +50,7 @@ private slots:
         QFETCH(QStringList, entries);
         forgetBoxes();
         VorlanMainWindow* window =
-            openRecording(QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run));
+            openRecording(runFile(run, "vldata"));
         QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
         waitForViews(window, 1);
         QAction* addSheet = command(window, "layout_addTabSheet");
@@ -81,7 +81,7 @@ private slots:
     // sheet over the recording's, whichever view the inspector last clicked.
     void newSheetKeyWhileAViewHasTheFocus()
     {
-        VorlanMainWindow* window = openRecording(QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/sectorial/plate-sdh.vldata"));
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
         QVERIFY(window);
         const QList<ViewFrame> frames = waitForViews(window, 4);
         QCOMPARE(frames.size(), 4);

@@ -3,6 +3,7 @@
 // on, and a cursor made from a view's menu comes back with the session.
 
 #include "wholeprogram.h"
+#include "platetruth.h"
 
 #include "app/analysisbar.h"
 #include "app/layoutframemenubar.h"
@@ -31,26 +32,6 @@
 using namespace wholeprogram;
 
 namespace {
-
-QString runFile(const QString& run, const char* suffix)
-{
-    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
-}
-
-// The frame and law the cursor a view follows stands on, as its point publishes them.
-struct Standing
-{
-    int frame = -1;
-    int law = -1;
-};
-
-Standing standingOf(const ViewFrame& frame)
-{
-    hmi::param::ParamSysLocker locker;
-    hmi::model::CursorNode* cursor = frame.view->boundCursorNode();
-    hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
-    return point ? Standing{point->yIndex->value(), point->pathIndex->value()} : Standing{};
-}
 
 
 // Picks the entry of a shared command in the menu a right click on the view shows, as a

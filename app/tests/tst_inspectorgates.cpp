@@ -41,20 +41,8 @@ using hmi::layout::ViewLayoutItem;
 
 namespace {
 
-QString runFile(const QString& run, const char* suffix)
-{
-    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
-}
-
 // The samples' full scale: 16377 codes are 100 %.
 constexpr double fullScaleCode = 16377.0;
-
-int lawCountOf(const sampledata::PlateSetup& setup)
-{
-    if (setup.scanType == sampledata::ScanType::Sectorial)
-        return int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
-    return setup.elements - setup.apertureElements + 1;
-}
 
 // The first gate (kind 5) of the view's list; null without one.
 hmi::views2d::CursorBase* gateOf(ViewBase* view)
@@ -151,14 +139,7 @@ private slots:
 
     // The sectorial run's middle law (steeper than the first, so its depths are not the
     // first law's) and the linear run's middle aperture.
-    void gateReadsTheHolesEcho_data()
-    {
-        QTest::addColumn<QString>("run");
-        QTest::addColumn<int>("scanType");
-        QTest::addColumn<int>("views");
-        QTest::addRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
-        QTest::addRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
-    }
+    void gateReadsTheHolesEcho_data() { phasedArrayRuns(); }
     void gateReadsTheHolesEcho()
     {
         QFETCH(QString, run);
@@ -166,7 +147,7 @@ private slots:
         QFETCH(int, views);
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true);
         const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
-        const int law = lawCountOf(setup) / 2;
+        const int law = platetruth::lawCountOf(setup) / 2;
         const platetruth::Beam& beam = beams[size_t(law)];
         // The first hole the law's ray crosses within the recorded positions.
         const sampledata::SideDrilledHole* hole = nullptr;

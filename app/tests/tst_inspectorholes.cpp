@@ -300,7 +300,7 @@ class TestInspectorHoles : public WholeProgramTest
             return true;
         closeAllWindows();
         m_run = run;
-        m_window = openRecording(QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run));
+        m_window = openRecording(runFile(run, "vldata"));
         if (!m_window)
             return false;
         m_frames = waitForViews(m_window, views);

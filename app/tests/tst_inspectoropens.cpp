@@ -15,11 +15,6 @@ using namespace wholeprogram;
 
 namespace {
 
-QString recordingOf(const QString& run)
-{
-    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.vldata").arg(run);
-}
-
 QList<int> typeCodesOf(const QList<ViewFrame>& frames)
 {
     QList<int> codes;
@@ -86,7 +81,7 @@ private slots:
         QFETCH(QString, run);
         QFETCH(QList<int>, views);
         forgetBoxes();
-        VorlanMainWindow* window = openRecording(recordingOf(run));
+        VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
         QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
         const QList<ViewFrame> frames = waitForViews(window, views.size());
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));

@@ -35,26 +35,6 @@ using namespace wholeprogram;
 
 namespace {
 
-QString runFile(const QString& run, const char* suffix)
-{
-    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
-}
-
-// The frame and law the cursor a view follows stands on, as its point publishes them.
-struct Standing
-{
-    int frame = -1;
-    int law = -1;
-};
-
-Standing standingOf(const ViewFrame& frame)
-{
-    hmi::param::ParamSysLocker locker;
-    hmi::model::CursorNode* cursor = frame.view->boundCursorNode();
-    hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
-    return point ? Standing{point->yIndex->value(), point->pathIndex->value()} : Standing{};
-}
-
 bool isTraceGreen(QRgb pixel)
 {
     return qGreen(pixel) >= 160 && qRed(pixel) < 128 && qBlue(pixel) < 128;
@@ -106,15 +86,6 @@ std::pair<QPoint, QPoint> tracePeak(const QImage& picture, const sampledata::Pla
     return {top, expected};
 }
 
-// The laws the plate's probe fires: the sector's angles one step apart, or the aperture
-// moved along the array an element at a time.
-int lawCountOf(const sampledata::PlateSetup& setup)
-{
-    if (setup.scanType == sampledata::ScanType::Sectorial)
-        return int(std::floor((setup.lastAngle - setup.firstAngle) / setup.angleStep + 1e-9)) + 1;
-    return setup.elements - setup.apertureElements + 1;
-}
-
 // The positions along the scan at the C-scan picture's left and right edges.
 std::optional<QPair<double, double>> scanRulerSpan(const ViewFrame& frame)
 {
@@ -158,17 +129,6 @@ int echoColumn(const QImage& picture)
         }
     }
     return best;
-}
-
-// The rows of the tests on the phased-array samples: the run, its scan type and the views
-// its sheet shows.
-void phasedArrayRuns()
-{
-    QTest::addColumn<QString>("run");
-    QTest::addColumn<int>("scanType");
-    QTest::addColumn<int>("views");
-    QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
-    QTest::newRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
 }
 
 } // namespace
@@ -563,7 +523,7 @@ private slots:
         QFETCH(int, views);
         const auto type = sampledata::ScanType(scanType);
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(type, true);
-        const int laws = lawCountOf(setup);
+        const int laws = platetruth::lawCountOf(setup);
         QVERIFY(laws > 4);
         // A failed check leaves no window open for the next row.
         const auto closing = qScopeGuard([] { closeAllWindows(); });
@@ -719,7 +679,7 @@ private slots:
         QFETCH(QString, run);
         QFETCH(int, scanType);
         QFETCH(int, views);
-        const int laws = lawCountOf(sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true));
+        const int laws = platetruth::lawCountOf(sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true));
         const auto closing = qScopeGuard([] { closeAllWindows(); });
         VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
         QVERIFY(window);

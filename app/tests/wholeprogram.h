@@ -27,6 +27,9 @@
 #include "base/messagebox.h"
 #include "layout/viewlayoutitem.h"
 #include "model/document/valuerecord.h"
+#include "tools/sampledata/platemodel.h"
+#include "model/state/cursormeasurements.h"
+#include "model/state/cursornode.h"
 #include "param/paramsys.h"
 #include "ui/actionregistry.h"
 #include "ui/filedialogs.h"
@@ -146,6 +149,41 @@ inline std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
     if (hmi::views2d::ScaleBar* ruler = shownRuler(frame, rulers))
         return qMakePair(ruler->valueRecord()->valueAt(0.0), ruler->valueRecord()->valueAt(1.0));
     return std::nullopt;
+}
+
+#ifdef VORLAN_SAMPLE_DATA_DIR
+// A recording of the sample fixture: its data file (vldata), unit data (kdu) or
+// configuration (vlcfg). The whole-program tests are given the fixture's folder.
+inline QString runFile(const QString& run, const char* suffix)
+{
+    return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
+}
+#endif
+
+// The frame and law the cursor a view follows stands on, as its point publishes them.
+struct Standing
+{
+    int frame = -1;
+    int law = -1;
+};
+
+inline Standing standingOf(const ViewFrame& frame)
+{
+    hmi::param::ParamSysLocker locker;
+    hmi::model::CursorNode* cursor = frame.view->boundCursorNode();
+    hmi::model::CursorMeasurements* point = cursor ? cursor->point(0) : nullptr;
+    return point ? Standing{point->yIndex->value(), point->pathIndex->value()} : Standing{};
+}
+
+// The rows of the tests on the phased-array samples: the run, its scan type and the views
+// its sheet shows.
+inline void phasedArrayRuns()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("scanType");
+    QTest::addColumn<int>("views");
+    QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(sampledata::ScanType::Sectorial) << 4;
+    QTest::newRow("linear") << QStringLiteral("linear") << int(sampledata::ScanType::Linear) << 3;
 }
 
 // The analysis bar under a view that steps the point's leaf of that name, and the label
