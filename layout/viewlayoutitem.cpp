@@ -1,5 +1,7 @@
 #include "layout/viewlayoutitem.h"
 
+#include "model/state/gatepublishedvalues.h"
+
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/unitlabels.h"
@@ -23,6 +25,7 @@
 #include "model/palettes/palettestore.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/cursornode.h"
+#include "model/state/gatepublishedvalues.h"
 #include "model/state/palettemanager.h"
 #include "model/state/style.h"
 #include "model/state/switchableleaf.h"
@@ -1341,14 +1344,19 @@ void ViewLayoutItem::rebuildHeaderItems()
                     auto* gate = dynamic_cast<hmi::model::ExtendedCursorNode*>(node);
                     if (!gate)
                         continue;
-                    const hmi::model::CursorMeasurements& measured = gate->measurementA;
                     const bool peak = gate->gateDisplayMode.value() == hmi::model::ExtendedCursorNode::PeakMode;
+                    // The arrows name what the gate publishes under them: the lateral position,
+                    // the depth and the path along the sample axis of its measurement.
+                    using hmi::model::GateValueField;
+                    const auto measured = [gate](GateValueField field) {
+                        return hmi::model::gateValueLeaf(*gate, hmi::model::GateValueSource::Record, field);
+                    };
                     labels << new ValueLabel(nullptr, name + (peak ? gatePeakMark : gateCrossingMark),
-                                             measured.sizingAmplitude)
-                           << new ValueLabel(nullptr, gateArrowRight, measured.pathDistance)
+                                             gate->measurementA.sizingAmplitude)
+                           << new ValueLabel(nullptr, gateArrowRight, measured(GateValueField::Lateral))
                            << new ValueLabel(nullptr, gateArrowDown + (peak ? gateDepthMark : QString()),
-                                             measured.partDepth)
-                           << new ValueLabel(nullptr, gateArrowDownRight, measured.frameX);
+                                             measured(GateValueField::Depth))
+                           << new ValueLabel(nullptr, gateArrowDownRight, measured(GateValueField::Path));
                 } else if (type == 0 && (cursor->kind() == hmi::views2d::CartesianKind ||
                                          cursor->kind() == hmi::views2d::LinkedCrosshairKind)) {
                     hmi::model::CursorMeasurements* measured = node->point(0);

@@ -20,6 +20,7 @@
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/gatelabel.h"
 #include "views2d/cursors/positionlabel.h"
 #include "views2d/headerbar.h"
 #include "views2d/scalebar.h"
@@ -117,11 +118,13 @@ QStringList cursorLabelsOf(ViewBase* view)
             QString text;
             int x = 0;
             int y = 0;
-            if (hmi::views2d::PositionLabel* label = list.at(i)->positionLabel(slot); label && label->compute(text, x, y))
+            hmi::views2d::PositionLabel* label = list.at(i)->positionLabel(slot);
+            // A gate's label composes the text it draws by its own rule.
+            if (auto* gate = dynamic_cast<hmi::views2d::GateLabel*>(label); gate ? gate->compose(text) : label && label->compute(text, x, y))
                 texts << text;
             // The angular cursor keeps labels of its own.
             auto* angular = qobject_cast<hmi::views2d::AngularCursor*>(list.at(i));
-            if (hmi::views2d::PositionLabel* label = angular ? angular->label(slot) : nullptr; label && label->compute(text, x, y))
+            if (hmi::views2d::PositionLabel* own = angular ? angular->label(slot) : nullptr; own && own->compute(text, x, y))
                 texts << text;
         }
     return texts;
@@ -300,6 +303,35 @@ private slots:
                 texts << label->displayText();
         QVERIFY2(texts.join(QLatin1Char('\n')).contains(shown),
                  qPrintable(QStringLiteral("the gate's %1 is nowhere beside the view: %2").arg(shown, texts.join(QLatin1String(" | ")))));
+        // The header's arrows read what the gate measured: ⇘ the path to its peak, ⇓⊻ the
+        // depth there, ⇒ the lateral position the pool publishes with them.
+        const auto headerNumber = [&](const QString& caption) -> std::optional<double> {
+            for (auto* label : ascan.frame->findChildren<hmi::views2d::ValueLabel*>())
+                if (label->isVisible() && label->caption() == caption) {
+                    const QRegularExpressionMatch number =
+                        QRegularExpression(QStringLiteral("-?\\d+(\\.\\d+)?")).match(label->displayText().replace(QChar(0x2212), QLatin1Char('-')));
+                    if (number.hasMatch())
+                        return number.captured().toDouble();
+                }
+            return std::nullopt;
+        };
+        const struct
+        {
+            QString caption;
+            double truth;
+            double tolerance;
+        } headerRows[] = {
+            {QStringLiteral("\u21D8"), peakPath, 0.06},
+            {QStringLiteral("\u21D3\u22BB"), nearFace, 0.31},
+            {QStringLiteral("\u21D2"), numberOf(values, "_G_X"), 0.006},
+        };
+        for (const auto& header : headerRows) {
+            const std::optional<double> read = headerNumber(header.caption);
+            QVERIFY2(read && std::abs(*read - header.truth) < header.tolerance,
+                     qPrintable(QStringLiteral("the header's %1 reads %2, the gate measured %3")
+                                    .arg(header.caption, read ? QString::number(*read) : QStringLiteral("nothing"))
+                                    .arg(header.truth)));
+        }
         Q_UNUSED(picture);
         // The cursors' labels on the A-scan read their values as its rulers do: lengths to
         // the hundredth, amplitudes in percent to the tenth, never a value's every digit.
@@ -311,6 +343,10 @@ private slots:
                      qPrintable(QStringLiteral("a label on the A-scan reads \"%1\"").arg(text)));
         QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& t) { return percent.match(t).hasMatch(); }),
                  qPrintable(QStringLiteral("no label on the A-scan reads an amplitude in percent: %1").arg(labels.join(QLatin1String(" | ")))));
+        // The label on the gate reads what it measured.
+        QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
+                             [&](const QString& t) { return t.startsWith(QLatin1String("Gate")) && t.endsWith(QStringLiteral(": ") + shown); }),
+                 qPrintable(QStringLiteral("no gate label reads %1: %2").arg(shown, labels.join(QLatin1String(" | ")))));
         // An angular cursor put on the sector view reads the same way.
         const auto sector = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 0; });
         if (sector != frames.cend()) {

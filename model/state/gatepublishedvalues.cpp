@@ -110,12 +110,14 @@ Param* coordinateOf(const CursorMeasurements* record, int axis)
     return record && record->scanPoint ? record->scanPoint->source(axis) : nullptr;
 }
 
-Param* sourceLeaf(ExtendedCursorNode& gate, const GateValueRow& row)
+} // namespace
+
+Param* gateValueLeaf(ExtendedCursorNode& gate, GateValueSource source, GateValueField field)
 {
-    CursorMeasurements* record = sourceRecord(gate, row.source);
+    CursorMeasurements* record = sourceRecord(gate, source);
     AnnotationMeasurements& levels = gate.auxiliaryPointA;
     Param* leaf = nullptr;
-    switch (row.field) {
+    switch (field) {
     case GateValueField::Depth:
         leaf = coordinateOf(record, 2);
         break;
@@ -150,6 +152,14 @@ Param* sourceLeaf(ExtendedCursorNode& gate, const GateValueRow& row)
         leaf = &levels.beamLookupValue;
         break;
     }
+    return leaf;
+}
+
+namespace {
+
+Param* sourceLeaf(ExtendedCursorNode& gate, const GateValueRow& row)
+{
+    Param* leaf = gateValueLeaf(gate, row.source, row.field);
     if (!leaf)
         throw Exception(translate("%1 has no source for its value %2").arg(gate.path(), QLatin1String(row.suffix)),
                         NotFoundError);

@@ -84,6 +84,10 @@ struct GateValueChoice
     bool beamValue = false;
 };
 
+// The leaf a gate value copies from its source: null while the source has none (a record
+// without a scan point). Caller holds the tree lock.
+hmi::param::Param* gateValueLeaf(ExtendedCursorNode& gate, GateValueSource source, GateValueField field);
+
 // The choice as the gate's file and scan make it now. Caller holds the tree lock; throws
 // the tree's exception for a gate without a file, view or scan.
 GateValueChoice gateValueChoice(const ExtendedCursorNode& gate);

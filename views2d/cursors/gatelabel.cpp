@@ -31,7 +31,9 @@ bool GateLabel::compose(QString& text) const
         logError(QStringLiteral("Gate %1: the record of its label is gone").arg(cursorId()));
         return false;
     }
-    const QString reading = quantityText(7);
+    // What the gate measured, the amplitude of its peak or first crossing, the reading an
+    // inspector looks for beside the gate; nothing measured yet reads no value.
+    const QString reading = gate->measurementValid.value() ? leafText(gate->measurementA.sizingAmplitude) : QString();
     text = reading;
     if (gate->extraReading.value()) {
         const int mode = gate->gateDisplayMode.value();
