@@ -1,11 +1,14 @@
 #include "widgets/propertypathlists.h"
 
+#include "model/state/annotationcursornode.h"
+
 #include "base/exception.h"
 #include "base/logger.h"
 #include "model/config/scannode.h"
 #include "model/document/filenode.h"
 #include "model/document/filessection.h"
 #include "model/document/fileworkernode.h"
+#include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/cursorvariants.h"
@@ -283,6 +286,8 @@ enum class Piece : quint8 {
     FileBound,     // a leaf of the file's inspection settings
     DetectionFlag, // the detection group's flag
     ScanValue,     // a member of the scan's values record
+    BoxFigure,     // a figure of a box's last evaluation
+    BoxMaximum,    // a member of the point where a box found its maximum
 };
 
 enum class PointPart : quint8 { PathIndex, StepIndex, UnitScaled };
@@ -309,7 +314,7 @@ constexpr PieceRow measuring(MeasuringPart part)
 
 struct Block
 {
-    PieceRow pieces[10];
+    PieceRow pieces[13];
     int count;
 };
 
@@ -321,6 +326,15 @@ constexpr Block cornerBlock = {
     {{Piece::Coordinate, 0}, {Piece::Coordinate, 1}, {Piece::Coordinate, 2}, {Piece::Coordinate, 3},
      {Piece::CountedPoint, 1, Unless::StyleFiveOrCursorList}},
     5};
+// A box: its two opposite corners, where the second lies for an annotation's box, then
+// what its last evaluation found: the amplitudes, the zone's area, and the law, sample
+// and place on the view's two axes of its maximum.
+constexpr Block boxBlock = {
+    {{Piece::Coordinate, 0}, {Piece::Coordinate, 1}, {Piece::Coordinate, 6}, {Piece::Coordinate, 7},
+     {Piece::CountedPoint, 1, Unless::StyleFiveOrCursorList}, {Piece::BoxFigure, 0}, {Piece::BoxFigure, 1},
+     {Piece::BoxFigure, 2}, {Piece::BoxFigure, 3}, {Piece::BoxMaximum, int(PointPart::PathIndex)},
+     {Piece::BoxMaximum, int(PointPart::StepIndex)}, {Piece::BoxFigure, 4}, {Piece::BoxFigure, 5}},
+    13};
 // A gate: its start and end, the display mode, its level, then its detection.
 constexpr Block gateBlock = {{point(0, PointPart::StepIndex), point(1, PointPart::StepIndex),
                               measuring(MeasuringPart::GateDisplayMode), point(0, PointPart::UnitScaled),
@@ -334,7 +348,7 @@ constexpr Block noBlock = {{}, 0};
 
 // The block of each cursor kind 0 to 15.
 constexpr const Block* kindBlocks[] = {
-    &noBlock,    &pointBlock, &pointBlock, &pointBlock,  &cornerBlock, &gateBlock,  &cornerBlock, &cornerBlock,
+    &noBlock,    &pointBlock, &pointBlock, &pointBlock,  &cornerBlock, &gateBlock,  &boxBlock,    &boxBlock,
     &noBlock,    &pointBlock, &pointBlock, &pointBlock,  &curveBlock,  &curveBlock, &curveBlock,  &gateBlock,
 };
 static_assert(std::size(kindBlocks) == 16);
@@ -377,6 +391,22 @@ const Param* measuringMember(const CursorNode& cursor, MeasuringPart part)
         break;
     }
     return nullptr;
+}
+
+// A box's figures, as its evaluation leaves them; a cursor of another node has none.
+const Param* boxFigure(const CursorNode& cursor, int index)
+{
+    const auto* box = dynamic_cast<const hmi::model::AnnotationCursorNode*>(&cursor);
+    if (!box)
+        throw Exception(QStringLiteral("%1 is no box").arg(cursor.path()), 1);
+    const Param* positions[] = {&box->evalPosition0, &box->evalPosition1, &box->evalPosition2};
+    const Param* figures[] = {&box->evalAmplitude1,
+                              &box->evalAmplitudeDb,
+                              &box->minimumAmplitude,
+                              &box->evalBoxValue,
+                              positions[std::clamp(box->horizontalAxis.value(), 0, 2)],
+                              positions[std::clamp(box->verticalAxis.value(), 0, 2)]};
+    return figures[std::clamp(index, 0, int(std::size(figures)) - 1)];
 }
 
 const Param* scanValue(const hmi::model::ScanValuesRecord& values, int index)
@@ -471,6 +501,14 @@ void appendKindBlock(ListBuilder& list, const CursorContext& context, int kind)
         case Piece::ScanValue:
             list.node(scanValue(*hmi::model::ScanValuesRecord::of(context.scan), row.index), true);
             break;
+        case Piece::BoxFigure:
+            list.node(boxFigure(*context.cursor, row.index), true);
+            break;
+        case Piece::BoxMaximum: {
+            auto* cursor = const_cast<CursorNode*>(context.cursor);
+            list.node(pointMember(*cursor->firstMeasurementNode(), PointPart(row.index)), true);
+            break;
+        }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "wholeprogram.h"
 #include "platetruth.h"
 
+#include "app/propertiesdock.h"
 #include "app/savefilesdialog.h"
 #include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
@@ -14,6 +15,7 @@
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/cursors/rectboxcursor.h"
+#include "widgets/paramtreeview.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -121,6 +123,34 @@ QString describe(const BoxFigures& f)
         .arg(f.bounds.left()).arg(f.bounds.right()).arg(f.bounds.top()).arg(f.bounds.bottom())
         .arg(f.extent.left()).arg(f.extent.right()).arg(f.extent.top()).arg(f.extent.bottom())
         .arg(f.area).arg(f.maximum).arg(f.law).arg(f.sample).arg(f.x).arg(f.z);
+}
+
+// The rows the cursor properties show under their groups, in order: each label with the
+// value shown beside it.
+QList<QPair<QString, double>> cursorPropertyRows(VorlanMainWindow* window)
+{
+    QList<QPair<QString, double>> rows;
+    auto* dock = window->findChild<hmi::app::PropertiesDock*>();
+    hmi::widgets::ParamTreeView* tab = dock ? dock->cursorTab() : nullptr;
+    QAbstractItemModel* model = tab ? tab->model() : nullptr;
+    if (!model)
+        return rows;
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex parent = model->index(group, 0);
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            rows << qMakePair(model->index(row, 0, parent).data().toString(), model->index(row, 1, parent).data().toDouble());
+    }
+    return rows;
+}
+
+// The value of the last row of that label; none without one.
+std::optional<double> lastRowOf(const QList<QPair<QString, double>>& rows, const QString& label)
+{
+    std::optional<double> text;
+    for (const auto& [name, shown] : rows)
+        if (name == label)
+            text = shown;
+    return text;
 }
 
 // A press on a pixel, moves with the button held, a release: as the window system sends them.
@@ -249,6 +279,38 @@ private slots:
         };
         const std::optional<BoxFigures> before = check("dragged");
         QVERIFY(before);
+
+        // The box made current with a click inside it, its properties show what it found,
+        // each as the file gives it: the amplitude, the law and sample of the maximum, and
+        // its place on the view's axes.
+        QTest::mouseClick(sector.widget, Qt::LeftButton, Qt::NoModifier, (box->cornerPixels()[0] + box->cornerPixels()[3]) / 2);
+        QAction* properties = command(window, "view_cursorproperties");
+        QVERIFY(properties && properties->isEnabled());
+        properties->trigger();
+        const FileMaximum file = fileMaximumIn(unitData, setup, frame, before->bounds);
+        const struct
+        {
+            const char* label;
+            double truth;
+            double tolerance;
+        } propertyRows[] = {
+            {"Amplitude", file.code * 100.0 / fullScaleCode, 0.01},
+            {"Path", double(file.law), 0.0},
+            {"Step", double(file.sample), 1.0},
+            {"Position 2", file.lateral, 0.2},
+            {"Position 3", file.depth, 0.2},
+        };
+        // The maximum's law is the last row named "Path", after the corner's own.
+        QTRY_VERIFY_WITH_TIMEOUT(lastRowOf(cursorPropertyRows(window), QStringLiteral("Step")), stepTimeoutMs);
+        const QList<QPair<QString, double>> shown = cursorPropertyRows(window);
+        for (const auto& row : propertyRows) {
+            const std::optional<double> value = lastRowOf(shown, QLatin1String(row.label));
+            QVERIFY2(value && std::abs(*value - row.truth) <= row.tolerance,
+                     qPrintable(QStringLiteral("the box's properties show %1 %2, the file's maximum %3")
+                                    .arg(QLatin1String(row.label), value ? QString::number(*value) : QStringLiteral("no row"))
+                                    .arg(row.truth)));
+        }
+        keepPicture(window->findChild<hmi::app::PropertiesDock*>()->grab().toImage(), QStringLiteral("sector-box-properties"));
 
         // Saved with the window's command (its question which files to save answered with
         // Save, as the list offers them), the windows closed, the session opened again.

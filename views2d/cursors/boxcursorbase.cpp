@@ -413,6 +413,31 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
         // The beam pass's maximum is a law's sample of the frame: the record stands on
         // them, as a point cursor put there would.
         placeOnLaw(second, stats.maxFrame, stats.maxSample);
+    if (maximumPlaced)
+        storeMaximumPosition(second);
+}
+
+void BoxCursorBase::storeMaximumPosition(bool second)
+{
+    ParamSysLocker locker;
+    auto* box = dynamic_cast<AnnotationCursorNode*>(node());
+    hmi::model::CursorMeasurements* at = box ? slotRecord(box, second) : nullptr;
+    if (!at)
+        return;
+    // The maximum where the view's two axes place it, on the data axes they show; the axis
+    // the view does not show keeps no position.
+    hmi::model::AnnotationValueLeaf* positions[] = {&box->evalPosition0, &box->evalPosition1, &box->evalPosition2};
+    const auto store = [&](int axis, const hmi::model::StyleHandle& style) {
+        const double value = style.coordinateOf(at);
+        if (std::isfinite(value))
+            positions[std::clamp(axis, 0, 2)]->setValue(value);
+    };
+    try {
+        store(box->horizontalAxis.value(), box->styles.first);
+        store(box->verticalAxis.value(), box->styles.second);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Box %1: the position of its maximum is not stored: %2").arg(id(), e.message()));
+    }
 }
 
 void BoxCursorBase::placeOnLaw(bool second, int law, int step)

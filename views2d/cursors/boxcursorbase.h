@@ -102,6 +102,8 @@ private:
                  const QPointF& physical, SamplePlace& place) const;
     // Puts the slot's record on the law's step, where the publishing step placed it by
     // frame or by position.
+    // Keeps the maximum's position on the view's axes among the box's figures.
+    void storeMaximumPosition(bool second);
     void placeOnLaw(bool second, int law, int step = 0);
 };
 

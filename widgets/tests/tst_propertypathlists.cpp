@@ -278,9 +278,9 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::newRow("point, styles 2 and 3") << 1 << 2 << 3 << false << 8;
         QTest::newRow("point, a style of kind 4") << 1 << 2 << 4 << false << 7;
-        QTest::newRow("box among cursors") << 6 << 2 << 3 << false << 9;
-        QTest::newRow("box among annotations") << 6 << 2 << 3 << true << 10;
-        QTest::newRow("annotation box, a style of kind 5") << 6 << 5 << 3 << true << 9;
+        QTest::newRow("box among cursors") << 6 << 2 << 3 << false << 17;
+        QTest::newRow("box among annotations") << 6 << 2 << 3 << true << 18;
+        QTest::newRow("annotation box, a style of kind 5") << 6 << 5 << 3 << true << 17;
     }
     void conditionalCursorEntries()
     {
