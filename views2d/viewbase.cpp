@@ -178,8 +178,11 @@ ViewBase::ViewBase(int typeCode, const QString& fileId, const QString& scanId, b
             m_scanAxisEncoded = scanAxisEncoded && file->config()->encoderSetup()->mode()->isValue1or2();
             m_boundCursorId = resolveBoundCursor(file, node, boundCursorId);
         }
-        if (m_ownsBoundCursor)
-            placeOwnBox(dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(m_boundCursorId)));
+        if (m_ownsBoundCursor) {
+            auto* own = dynamic_cast<hmi::model::CursorNode*>(file->worker()->itemsA->tryChild(m_boundCursorId));
+            if (!placeOwnBox(own))
+                placeOwnPoint(own);
+        }
         m_leadStageMode = file->config()->hasData()->value();
         node->followedCursor.connectChanged(this, SLOT(onBoundCursorChanged()));
     } catch (...) {

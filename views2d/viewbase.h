@@ -759,6 +759,9 @@ public:
     // beams' coverage of the part (ownExtractionBox). False when it is not the view's own,
     // is placed already, or the scan gives no beam outlines yet. Caller holds the tree lock.
     bool placeOwnBox(hmi::model::CursorNode* cursor);
+    // Puts the point the view owns on the first law while it stands on none. Caller holds
+    // the tree lock.
+    void placeOwnPoint(hmi::model::CursorNode* cursor);
 
 private:
     // The image's extent across the lines: its height for orientations 0 and 1, else

@@ -133,6 +133,22 @@ bool ViewBase::placeOwnBox(hmi::model::CursorNode* cursor)
     return true;
 }
 
+void ViewBase::placeOwnPoint(hmi::model::CursorNode* cursor)
+{
+    if (!m_ownsBoundCursor || !cursor || cursor->objectName() != m_boundCursorId || cursor->points->elementCount() != 1)
+        return;
+    hmi::model::CursorMeasurements* point = cursor->point(0);
+    if (point->pathIndex->value() >= 0)
+        return;
+    // The view draws the first frame's first law while its point stands on none: the point
+    // stands there, so that what the view publishes and exports names what it draws.
+    try {
+        point->setPositionFromView(std::max(0, int(point->stepIndex->value())), 0);
+    } catch (const Exception& e) {
+        logWarning(QStringLiteral("View %1: its cursor stays on no law: %2").arg(m_viewId, e.message()));
+    }
+}
+
 void ViewBase::buildExtractionLayout(DataLayoutRecord& record)
 {
     try {

@@ -8,6 +8,7 @@
 #include "app/viewsandextractionstreeview.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 using namespace wholeprogram;
 
@@ -49,6 +50,7 @@ private slots:
         QFETCH(QString, run);
         QFETCH(QStringList, entries);
         forgetBoxes();
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
         VorlanMainWindow* window =
             openRecording(runFile(run, "vldata"));
         QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
@@ -66,6 +68,12 @@ private slots:
             for (const ViewFrame& frame : frames) {
                 const QImage picture = settledPicture(frame);
                 keepPicture(frame.frame->grab().toImage(), QStringLiteral("%1-%2-%3").arg(run, entry).arg(frame.typeCode));
+                // An A-scan put on its own stands where its data starts: the first frame and
+                // law, which its trace draws and its exports and published values name.
+                const Standing standing = standingOf(frame);
+                QVERIFY2(frame.typeCode != aScanType || (standing.frame >= 0 && standing.law >= 0),
+                         qPrintable(QStringLiteral("%1: view %2 stands on frame %3, law %4")
+                                        .arg(entry).arg(frame.typeCode).arg(standing.frame).arg(standing.law)));
                 if (frame.typeCode == aScanType)
                     QVERIFY2(traceColumnShare(picture) > 0.9,
                              qPrintable(QStringLiteral("%1: the A-scan's trace misses columns").arg(entry)));
@@ -74,7 +82,6 @@ private slots:
                              qPrintable(QStringLiteral("%1: view %2 is one colour").arg(entry).arg(frame.typeCode)));
             }
         }
-        closeAllWindows();
     }
 
     // The window's keys reach it while a view has the focus: Ctrl+T opens a new, empty

@@ -556,9 +556,11 @@ private slots:
         setGate(second, {samples / 20, samples / 4, 0.0, 0, false});
         setGate(followed, {samples / 4 + 10, samples - 10, secondLevel, secondMode, false});
         {
+            // The gates stand on the law the A-scan shows: the A-scan's cursor is put there.
             ParamSysLocker locker(false);
-            followed->point(0)->pathIndex->setValue(law);
+            ascan.view->boundCursorNode()->point(0)->pathIndex->setValue(law);
         }
+        ascan.view->cursors().updateCursors();
         HostedView hosted(file, ThicknessBScanView::typeCode, QSize(160, 120));
         auto& view = dynamic_cast<ThicknessBScanView&>(*hosted.view);
         orient(view, orientation);
@@ -739,6 +741,12 @@ private slots:
         if (firstGate)
             setSecondary(view, first->objectName());
         setRole(view, ViewRoleDefinitions::LawOverride, true);
+        {
+            // The gates stand on the law the A-scan shows: the A-scan's cursor is put there.
+            ParamSysLocker locker(false);
+            ascan.view->boundCursorNode()->point(0)->pathIndex->setValue(law);
+        }
+        ascan.view->cursors().updateCursors();
         settle();
         hmi::model::CursorMeasurements* point = nullptr;
         int position = 0;
