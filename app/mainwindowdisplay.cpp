@@ -179,14 +179,21 @@ void VorlanMainWindow::slotShowPalettesDialog()
     QString paletteName;
     {
         ParamSysLocker locker;
-        if (hmi::model::RootSection* prefs = hmi::model::rootSectionNode()) {
-            if (Param* leaf = prefs->childNamed(QStringLiteral("defaultPalette")))
-                paletteName = leaf->toVariant().toString();
-        }
+        // A view that names no palette of its own draws the default of its scale: the
+        // amplitude palette, or the depth palette on a depth scale.
+        const auto defaultOf = [](bool depth) {
+            hmi::model::RootSection* prefs = hmi::model::rootSectionNode();
+            Param* leaf = prefs ? prefs->childNamed(depth ? QStringLiteral("defaultDepthPalette") : QStringLiteral("defaultPalette"))
+                                : nullptr;
+            return leaf ? leaf->toVariant().toString() : QString();
+        };
+        paletteName = defaultOf(false);
         if (!m_currentFileId.isEmpty() && !m_currentViewId.isEmpty()) {
             for (ViewNode* view : planeViewsOf(hmi::widgets::openFileNode(m_currentFileId))) {
-                if (view->objectName() == m_currentViewId)
-                    paletteName = paletteNameOf(view);
+                if (view->objectName() != m_currentViewId)
+                    continue;
+                const QString own = paletteNameOf(view);
+                paletteName = own.isEmpty() ? defaultOf(view->settings.scaleMode.value() != 0) : own;
             }
         }
     }

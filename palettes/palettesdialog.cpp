@@ -319,8 +319,11 @@ QComboBox* PalettesDialog::paletteList() const
 
 void PalettesDialog::selectPalette(const QString& name)
 {
+    // The separator row has no text either: an empty name names no palette.
     const int index = d->paletteList->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
+    const bool separator =
+        index >= 0 && d->paletteList->itemData(index, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
+    if (index >= 0 && !separator)
         d->paletteList->setCurrentIndex(index);
 }
 

@@ -54,7 +54,9 @@ ViewNode* viewNamed(const QString& fileId, const QString& viewId)
 void setPalette(ViewNode* view, const QString& name)
 {
     hmi::model::ViewItemWriteLock locker(view);
-    QVERIFY(view->settings.paletteName.setValue(name));
+    // A new view names none: that needs no write.
+    if (view->settings.paletteName.value() != name)
+        QVERIFY(view->settings.paletteName.setValue(name));
 }
 
 } // namespace
@@ -211,13 +213,17 @@ private slots:
     void paletteEditorStart_data()
     {
         QTest::addColumn<bool>("viewCurrent");
+        QTest::addColumn<QString>("viewPalette");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no view") << false << "Depth";
-        QTest::newRow("2D view current") << true << "Rainbow";
+        QTest::newRow("no view") << false << "Rainbow" << "Depth";
+        QTest::newRow("2D view current") << true << "Rainbow" << "Rainbow";
+        // A new view names no palette and draws the default one.
+        QTest::newRow("2D view naming no palette") << true << "" << "Depth";
     }
     void paletteEditorStart()
     {
         QFETCH(bool, viewCurrent);
+        QFETCH(QString, viewPalette);
         QFETCH(QString, shown);
         setPreference(QStringLiteral("defaultPalette"), QStringLiteral("Depth"));
         // The editor lists the palettes of the store, in name order.
@@ -239,7 +245,7 @@ private slots:
             new ViewNode(file->worker()->itemsC, QStringLiteral("view1"));
         }
         ViewNode* view = viewNamed(fileId, QStringLiteral("view1"));
-        setPalette(view, QStringLiteral("Rainbow"));
+        setPalette(view, viewPalette);
         if (viewCurrent)
             window->slotViewChanged(fileId, QStringLiteral("view1"));
         QString seen;
@@ -260,7 +266,8 @@ private slots:
         QCOMPARE(seen, shown);
         store = storedBefore;
         QCOMPARE(entries, (QStringList{"-- New Palette --", "", "Depth", "Rainbow"}));
-        QCOMPARE(marked.count(), 1);
+        // The saved palette's views are drawn again.
+        QCOMPARE(marked.count(), viewPalette == QLatin1String("Rainbow") ? 1 : 0);
     }
 
     // A saved palette marks changed exactly the 2D views that show it, in every file, and

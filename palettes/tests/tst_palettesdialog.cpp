@@ -254,6 +254,28 @@ private slots:
         QCOMPARE(menu, (QStringList{"file_newPalette", "", "file_importPalette", "file_exportPalette", "", "file_close"}));
     }
 
+    // A name the list does not hold leaves it where it is; the separator row, which has no
+    // text, is no palette either.
+    void selectPaletteByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a stored palette") << "P" << "P";
+        QTest::newRow("an empty name") << "" << "-- New Palette --";
+        QTest::newRow("a name of no palette") << "Q" << "-- New Palette --";
+        QTest::newRow("another case") << "p" << "-- New Palette --";
+    }
+    void selectPaletteByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        storeUserPalette(paletteOf("P", mirroredFive), "P.xml");
+        openDialog();
+        m_dialog->selectPalette(name);
+        QCOMPARE(m_dialog->paletteList()->currentText(), shown);
+        QVERIFY(m_dialog->paletteList()->currentIndex() != 1);
+    }
+
     void mirroredPaletteOnBothScales_data()
     {
         QTest::addColumn<int>("scale");
