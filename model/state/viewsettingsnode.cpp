@@ -1,8 +1,11 @@
 #include "model/state/viewsettingsnode.h"
 
+#include "model/palettes/palettestore.h"
+
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/rootsection.h"
+#include "model/palettes/palettestore.h"
 #include "model/state/palettemanager.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
@@ -344,6 +347,18 @@ hmi::param::NamedValueList ReferenceNameLeaf::values(bool /*onlyAccepted*/) cons
     hmi::param::NamedValueList list;
     for (const QString& name : names)
         list << hmi::param::makeNameValueList(name, name);
+    return list;
+}
+
+// --- paletteName --------------------------------------------------------------------------
+
+hmi::param::NamedValueList PaletteNameLeaf::values(bool /*onlyAccepted*/) const
+{
+    // The store's palettes in its order, the names as they are written.
+    hmi::param::NamedValueList list;
+    const PaletteStore& store = paletteStore();
+    for (auto it = store.cbegin(); it != store.cend(); ++it)
+        list << hmi::param::makeNameValueList(it.key(), it.key());
     return list;
 }
 

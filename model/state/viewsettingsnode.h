@@ -159,6 +159,16 @@ public:
     static QString noneText();
 };
 
+// The name of the palette the view draws in, chosen among the stored palettes: a menu
+// and the view's properties offer them. A name of no stored palette is kept as it is.
+class PaletteNameLeaf : public viewsettings::PaletteNameRow
+{
+public:
+    using viewsettings::PaletteNameRow::PaletteNameRow;
+    bool isDiscrete() const override { return true; }
+    hmi::param::NamedValueList values(bool onlyAccepted) const override;
+};
+
 // Turned on when a flagged scan's view of type 1 counts one.
 class CountFlagLeaf : public viewsettings::CountFlagRow
 {
@@ -294,7 +304,7 @@ public:
     CountFlagLeaf countFlag;
     viewsettings::Option3Row option3;
     viewsettings::Option4Row option4;
-    viewsettings::PaletteNameRow paletteName;
+    PaletteNameLeaf paletteName;
     viewsettings::Option5Row option5;
     viewsettings::Option6Row option6;
     viewsettings::Option7Row option7;

@@ -1,0 +1,137 @@
+// An inspector picks another colour palette for a view from the view's menu: the view is
+// drawn in that palette's colours, and the palette editor opens on it.
+
+#include "wholeprogram.h"
+
+#include "model/palettes/palettestore.h"
+#include "palettes/palettesdialog.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <functional>
+
+using namespace wholeprogram;
+
+namespace {
+
+// The share of the picture's pixels that carry a colour, not a grey.
+double colouredShare(const QImage& picture)
+{
+    qint64 coloured = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({std::abs(c.red() - c.green()), std::abs(c.green() - c.blue()), std::abs(c.red() - c.blue())}) > 12)
+                ++coloured;
+        }
+    return picture.isNull() ? 0.0 : double(coloured) / (double(picture.width()) * picture.height());
+}
+
+// Opens the view's menu off its cursors and picks the entry of that text in the
+// "Palette" submenu of its quick properties; false when the menu offers none.
+bool pickPalette(const ViewFrame& frame, const QString& name)
+{
+    QPoint at(-1, -1);
+    for (int y = frame.widget->height() - 4; y >= 0 && at.x() < 0; y -= 3)
+        for (int x = frame.widget->width() - 4; x >= 0 && at.x() < 0; x -= 3)
+            if (frame.view->cursors().cursorIdAt(QPoint(x, y)).isEmpty())
+                at = QPoint(x, y);
+    if (at.x() < 0)
+        return false;
+    QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QAction* picked = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        std::function<void(QMenu*, bool)> search = [&](QMenu* shown, bool inPalette) {
+            for (QAction* entry : shown->actions()) {
+                if (inPalette && entry->text() == name && entry->isEnabled())
+                    picked = entry;
+                else if (entry->menu())
+                    search(entry->menu(), entry->text() == QLatin1String("Palette"));
+            }
+        };
+        search(menu, false);
+        menu->close();
+    });
+    const QPoint global = frame.widget->mapToGlobal(at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, frame.frame->mapFromGlobal(global), global);
+    QApplication::sendEvent(frame.frame, &event);
+    if (picked)
+        picked->trigger();
+    QCoreApplication::processEvents();
+    return picked != nullptr;
+}
+
+} // namespace
+
+class TestInspectorPalettes : public WholeProgramTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WholeProgramTest::initTestCase(); }
+    void cleanupTestCase() { WholeProgramTest::cleanupTestCase(); }
+
+    // The sector view and the C-scan of the sectorial recording, drawn in the palette
+    // the generated sheet gives them, then in the grey one picked from their menus.
+    void menuPaletteRecoloursTheView_data()
+    {
+        QTest::addColumn<int>("typeCode");
+        QTest::newRow("sector view") << 0;
+        QTest::newRow("C-scan") << 7;
+    }
+    void menuPaletteRecoloursTheView()
+    {
+        QFETCH(int, typeCode);
+        const QString grey = QStringLiteral("Grey");
+        // The stored palette's colours are greys: the picture's truth.
+        const hmi::model::Palette stored = hmi::model::paletteStore().value(grey);
+        QVERIFY2(!stored.stops.isEmpty(), "no grey palette is stored");
+        for (const auto& stop : stored.stops)
+            QVERIFY(stop.second.red() == stop.second.green() && stop.second.green() == stop.second.blue());
+
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        const auto found = std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
+        QVERIFY(found != frames.cend());
+        const ViewFrame frame = *found;
+        const double before = colouredShare(settledPicture(frame));
+        QVERIFY2(before > 0.2, qPrintable(QStringLiteral("the view starts %1 coloured").arg(before)));
+
+        QVERIFY2(pickPalette(frame, grey), "the view's menu offers no grey palette");
+        const QImage after = settledPicture(frame);
+        keepPicture(frame.frame->grab().toImage(), QStringLiteral("grey-%1").arg(typeCode));
+        // The cursors' lines and labels keep their colours: a few pixels.
+        QVERIFY2(colouredShare(after) < 0.03, qPrintable(QStringLiteral("the view is %1 coloured in the grey palette, %2 before")
+                                                             .arg(colouredShare(after)).arg(before)));
+
+        // The editor opens on the palette the view now draws.
+        QString opened;
+        QTimer answering;
+        answering.setInterval(50);
+        connect(&answering, &QTimer::timeout, this, [&opened] {
+            if (auto* dialog = qobject_cast<hmi::palettes::PalettesDialog*>(QApplication::activeModalWidget())) {
+                opened = dialog->paletteList()->currentText();
+                dialog->close();
+            }
+        });
+        answering.start();
+        QAction* editor = command(window, "edit_palettes");
+        QVERIFY(editor);
+        editor->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), stepTimeoutMs);
+        QCOMPARE(opened, grey);
+    }
+};
+
+VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorPalettes)
+#include "tst_inspectorpalettes.moc"
