@@ -671,7 +671,15 @@ void CursorList::mouseMove(QWidget* widget, QMouseEvent* event)
     const bool moved = last.has_value() && *last != event->globalPos();
     last = event->globalPos();
     if (m_grabbed) {
-        m_grabbed->dragTo(m_grabbedPart, event->x(), event->y(), m_grabbedPoint);
+        // A coordinate the scan cannot take (a depth without the geometry it needs) stops
+        // the move where it is: the event goes on, the cursor stays where it got.
+        try {
+            m_grabbed->dragTo(m_grabbedPart, event->x(), event->y(), m_grabbedPoint);
+        } catch (const std::exception& e) {
+            const auto* own = dynamic_cast<const Exception*>(&e);
+            logError(QStringLiteral("View %1: cursor %2 is not moved there: %3")
+                         .arg(m_view->viewId(), m_grabbed->id(), own ? own->message() : QString::fromLocal8Bit(e.what())));
+        }
         return;
     }
     const int part = hoverPartAt(event->pos());
