@@ -5,6 +5,7 @@
 // marked as not there, and its labels read their values with their units.
 
 #include "wholeprogram.h"
+#include "modalanswering.h"
 #include "platetruth.h"
 
 #include "app/commandtable.h"
@@ -15,6 +16,7 @@
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -420,6 +422,93 @@ private slots:
                      qPrintable(QStringLiteral("a label of the %1 reads \"%2\"").arg(QLatin1String(row.command), text)));
         }
         Q_UNUSED(picture);
+    }
+
+    // A cursor made from a view's menu, saved in the sheet's layout, comes back when that
+    // layout is dropped on a new sheet: the kind the layout names is made again. The sector
+    // view's comes from a layout the file offers (the opening sheet's C-scan keeps a sheet
+    // saved from it out of the sector scan's list).
+    void savedLayoutMakesTheKindAgain_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("startLayout");
+        QTest::addColumn<int>("startViews");
+        QTest::newRow("angular box") << 0 << 0 << QStringLiteral("cursor_angularbox") << int(hmi::views2d::AngularBoxKind)
+                                     << QStringLiteral("Sector Scan and A-Scan") << 2;
+        const int linear = int(std::find_if(std::begin(dragRows), std::end(dragRows),
+                                            [](const DragRow& row) { return row.scanType == T::Linear; })
+                               - std::begin(dragRows));
+        QTest::newRow("frame extractor") << linear << 7 << QStringLiteral("cursor_frameextractor")
+                                         << int(hmi::views2d::FrameExtractorKind) << QString() << 0;
+    }
+    void savedLayoutMakesTheKindAgain()
+    {
+        QFETCH(int, first);
+        QFETCH(int, viewType);
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QString, startLayout);
+        QFETCH(int, startViews);
+        const DragRow& runRow = dragRows[first];
+        closeAllWindows();
+        m_window = nullptr;
+        QVERIFY(openRun(runRow));
+        int views = runRow.views;
+        if (!startLayout.isEmpty()) {
+            QAction* addSheet = command(m_window, "layout_addTabSheet");
+            QVERIFY(addSheet && addSheet->isEnabled());
+            addSheet->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY(dropFromTree(m_window, startLayout));
+            views = startViews;
+            m_frames = waitForViews(m_window, views);
+            QCOMPARE(m_frames.size(), views);
+        }
+        const auto frame = frameOf(viewType);
+        QVERIFY(frame);
+        activate(*frame);
+        QAction* add = command(m_window, qPrintable(name));
+        QVERIFY(add && add->isEnabled());
+        add->trigger();
+        QTest::qWait(200);
+        QVERIFY(frame->view->cursors().findByKind(kind));
+        settledPicture(*frame);
+
+        const QString layout = QStringLiteral("Saved with the %1").arg(QTest::currentDataTag());
+        {
+            modaltest::ModalAnswerer answerer([&](QDialog* dialog) {
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"));
+                if (!edit) {
+                    dialog->reject();
+                    return;
+                }
+                edit->setText(layout);
+                dialog->accept();
+            });
+            QAction* save = command(m_window, "layout_saveSheet");
+            QVERIFY(save && save->isEnabled());
+            save->trigger();
+            QTRY_COMPARE(answerer.count(), 1);
+        }
+        QAction* addSheet = command(m_window, "layout_addTabSheet");
+        QVERIFY(addSheet && addSheet->isEnabled());
+        addSheet->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(viewFrames(m_window).isEmpty(), "the new sheet is not the current one");
+        QVERIFY(dropFromTree(m_window, layout));
+        const QList<ViewFrame> again = waitForViews(m_window, views);
+        QCOMPARE(again.size(), views);
+        const auto shown = std::find_if(again.cbegin(), again.cend(), [&](const ViewFrame& f) { return f.typeCode == viewType; });
+        QVERIFY(shown != again.cend());
+        CursorBase* cursor = shown->view->cursors().findByKind(kind);
+        keepPicture(shown->frame->grab().toImage(), QStringLiteral("layout-again-%1").arg(name));
+        QVERIFY2(cursor, "the view of the dropped layout has no cursor of that kind");
+        QVERIFY2(grip(cursor, shown->widget->size()), "the cursor made again lies outside its view");
+        closeAllWindows();
+        m_window = nullptr;
     }
 };
 
