@@ -126,12 +126,15 @@ const QVector<CommandPopup> popupRows = {
                         "view3d_showScanArea", "view3d_showWedge", "view3d_showPart", "view3d_showScanAxis"}},
     {"view_rulers", {"view_rulertop", "view_rulerbottom", "view_rulerleft", "view_rulerright", "view_rulercircular",
                      "view_gridhorizontal", "view_gridvertical", "view_griddots"}},
-    {"cursor_all", {"cursor_cartesian", "cursor_angular", "cursor_gate", "cursor_freehand", "cursor_hyperbolic", "cursor_rectbox"}},
+    // Each kind a view can make; the views' own kinds (the frame extractor, the angular
+    // box) after the ones every view shares, where the command rows place them.
+    {"cursor_all", {"cursor_cartesian", "cursor_angular", "cursor_frameextractor", "cursor_gate", "cursor_freehand",
+                    "cursor_angularbox", "cursor_hyperbolic", "cursor_rectbox"}},
 };
 
 const QVector<const char*> cursorGroupRows = {
-    "cursor_cartesian", "cursor_angular", "cursor_gate", "cursor_freehand", "cursor_hyperbolic", "cursor_angularbox",
-    "cursor_rectbox", "cursor_delete", "cursor_link", "cursor_unlink", "annotation_rectbox", "annotation_delete"};
+    "cursor_cartesian", "cursor_angular", "cursor_frameextractor", "cursor_gate", "cursor_freehand", "cursor_hyperbolic",
+    "cursor_angularbox", "cursor_rectbox", "cursor_delete", "cursor_link", "cursor_unlink", "annotation_rectbox", "annotation_delete"};
 
 const QVector<BarLayout> menuRows = {
     {T("&File"), nullptr, {"file_newFile", "|", "file_openFile", "file_openRecentFile", "file_openReferenceAScan", "|",

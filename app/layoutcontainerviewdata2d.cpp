@@ -110,15 +110,15 @@ constexpr const char* everyViewActions[] = {"cursor_delete", "cursor_link", "cur
 // Enabled last, once the connections are made.
 constexpr const char* finalActions[] = {"view_exportToPNG", "view_rulers", "cursor_all", "view_viewproperties",
                                         "view_cursorproperties"};
-// What deactivation disables, in order. "cursor_frameextractor" stands here although no
-// view enables it, as "cursor_angularbox" does not.
+// What deactivation disables, in order: every action a view kind enables, so that the next
+// view's frame starts from its own.
 constexpr const char* deactivatedActions[] = {
     "cursor_cartesian", "view_rulers", "cursor_all", "cursor_angular", "cursor_frameextractor", "cursor_hyperbolic",
-    "cursor_gate", "cursor_freehand", "cursor_rectbox", "cursor_delete", "cursor_link", "cursor_unlink",
+    "cursor_gate", "cursor_freehand", "cursor_rectbox", "cursor_angularbox", "cursor_delete", "cursor_link", "cursor_unlink",
     "annotation_rectbox", "annotation_delete", "view_overlay", "view_fixedaspectratio", "view_nbSkips", "view_rotate",
     "view_zoomin", "view_zoomout", "view_exportToCSV", "view_saveReferenceAScan", "view_saveEnvelopeToRefAScan",
     "view_exportToPNG", "view_viewproperties", "view_cursorproperties"};
-static_assert(std::size(deactivatedActions) == 26, "deactivation disables 26 actions");
+static_assert(std::size(deactivatedActions) == 27, "deactivation disables 27 actions");
 
 // The export actions and the slots they reach (unique, direct connections).
 struct ExportConnectionRow

@@ -55,26 +55,6 @@ hmi::views2d::CursorBase* gateOf(ViewBase* view)
     return nullptr;
 }
 
-// What the file's measurement pool holds under the gate's name: each value's name after
-// the gate's name and its value as the pool gives it.
-std::map<QString, QVariant> publishedOf(hmi::views2d::CursorBase* gate)
-{
-    std::map<QString, QVariant> values;
-    hmi::param::ParamSysLocker locker;
-    hmi::model::CursorNode* cursor = gate->node();
-    hmi::model::FileNode* file = cursor ? hmi::model::findOwningFile(cursor) : nullptr;
-    if (!file || !cursor)
-        return values;
-    const QString name = cursor->primaryTextLeaf.value();
-    hmi::param::Param* pool = file->measurementPool();
-    for (int i = 0; i < pool->childCount(); ++i) {
-        hmi::param::Param* value = pool->childAt(i);
-        if (value && value->objectName().startsWith(name + QLatin1Char('_')))
-            values[value->objectName().mid(name.size())] = value->toVariant();
-    }
-    return values;
-}
-
 // Drags with the left button from one pixel of the widget to another, as a user does. QTest's
 // move of a widget only sets the pointer's position: the moves with the button held are
 // sent as the window system sends them.
@@ -94,40 +74,6 @@ double numberOf(const std::map<QString, QVariant>& values, const char* suffix)
 {
     const auto it = values.find(QLatin1String(suffix));
     return it == values.end() ? std::nan("") : it->second.toDouble();
-}
-
-// No published value is without a number: the text values hold none that reads "nan" or
-// "inf" either.
-void verifyFinite(const std::map<QString, QVariant>& values, const char* what)
-{
-    for (const auto& [suffix, value] : values) {
-        const bool number = value.userType() == QMetaType::Double;
-        const QString text = value.toString().toLower();
-        QVERIFY2(number ? std::isfinite(value.toDouble()) : !text.contains(QLatin1String("nan")) && !text.contains(QLatin1String("inf")),
-                 qPrintable(QStringLiteral("%1 publishes %2 = %3").arg(QLatin1String(what), suffix, value.toString())));
-    }
-}
-
-// The texts the position labels of the view's cursors draw now.
-QStringList cursorLabelsOf(ViewBase* view)
-{
-    QStringList texts;
-    hmi::views2d::CursorList& list = view->cursors();
-    for (int i = 0; i < list.count(); ++i)
-        for (int slot = 0; slot < 3; ++slot) {
-            QString text;
-            int x = 0;
-            int y = 0;
-            hmi::views2d::PositionLabel* label = list.at(i)->positionLabel(slot);
-            // A gate's label composes the text it draws by its own rule.
-            if (auto* gate = dynamic_cast<hmi::views2d::GateLabel*>(label); gate ? gate->compose(text) : label && label->compute(text, x, y))
-                texts << text;
-            // The angular cursor keeps labels of its own.
-            auto* angular = qobject_cast<hmi::views2d::AngularCursor*>(list.at(i));
-            if (hmi::views2d::PositionLabel* own = angular ? angular->label(slot) : nullptr; own && own->compute(text, x, y))
-                texts << text;
-        }
-    return texts;
 }
 
 } // namespace

@@ -96,8 +96,8 @@ const QStringList switchedActions = {
 // What deactivation disables.
 const QStringList deactivatedActions = {
     "cursor_cartesian", "view_rulers", "cursor_all", "cursor_angular", "cursor_frameextractor", "cursor_hyperbolic",
-    "cursor_gate", "cursor_freehand", "cursor_rectbox", "cursor_delete", "cursor_link", "cursor_unlink",
-    "annotation_rectbox", "annotation_delete", "view_overlay", "view_fixedaspectratio", "view_nbSkips", "view_rotate",
+    "cursor_gate", "cursor_freehand", "cursor_rectbox", "cursor_angularbox", "cursor_delete", "cursor_link",
+    "cursor_unlink", "annotation_rectbox", "annotation_delete", "view_overlay", "view_fixedaspectratio", "view_nbSkips", "view_rotate",
     "view_zoomin", "view_zoomout", "view_exportToCSV", "view_saveReferenceAScan", "view_saveEnvelopeToRefAScan",
     "view_exportToPNG", "view_viewproperties", "view_cursorproperties"};
 
@@ -407,7 +407,7 @@ private slots:
 
     // Activation enables what the view's type offers, the zoom where the view zooms and
     // what every view has; the reference A-scan commands only for the A-scan.
-    // Deactivation disables the 26 and ends the bridges.
+    // Deactivation disables the 27 and ends the bridges.
     void actionsByType_data()
     {
         QTest::addColumn<int>("type");
@@ -418,8 +418,8 @@ private slots:
         const QStringList zoom{"view_zoomin", "view_zoomout"};
         QTest::newRow("true geometry")
             << 0
-            << QStringList{"cursor_freehand", "cursor_cartesian", "cursor_angular", "cursor_rectbox",
-                           "annotation_rectbox", "view_exportToCSV"} + every;
+            << QStringList{"cursor_freehand", "cursor_cartesian", "cursor_angular", "cursor_angularbox",
+                           "cursor_rectbox", "annotation_rectbox", "view_exportToCSV"} + every;
         QTest::newRow("A-scan") << 1
                                 << QStringList{"cursor_cartesian", "cursor_gate", "view_exportToCSV",
                                                "view_saveReferenceAScan", "view_saveEnvelopeToRefAScan"} + every;
@@ -427,7 +427,7 @@ private slots:
                                             + every;
         QTest::newRow("C-scan") << 7
                                 << QStringList{"view_exportToCSV", "annotation_rectbox", "cursor_cartesian",
-                                               "cursor_freehand"} + zoom + every;
+                                               "cursor_freehand", "cursor_frameextractor"} + zoom + every;
         QTest::newRow("top view") << 14
                                   << QStringList{"view_exportToCSV", "annotation_rectbox", "cursor_cartesian",
                                                  "cursor_freehand"} + zoom + every;

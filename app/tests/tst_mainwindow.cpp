@@ -192,7 +192,7 @@ private slots:
         // The cursor commands exclude each other.
         QActionGroup* group = registry->action(QStringLiteral("cursor_gate"))->actionGroup();
         QVERIFY(group);
-        QCOMPARE(group->actions().size(), 12);
+        QCOMPARE(group->actions().size(), 13);
         QCOMPARE(group->actions().last(), registry->action(QStringLiteral("annotation_delete")));
         // Every connection to the window a row claims is made; the rows of later commands
         // stay unconnected (checked last: the check takes the connections away).
@@ -209,7 +209,8 @@ private slots:
         VorlanMainWindow* window = newWindow();
         auto* registry = window->actionRegistry();
         QCOMPARE(entryNames(registry->action(QStringLiteral("cursor_all"))->menu()->actions(), window),
-                 split("cursor_cartesian cursor_angular cursor_gate cursor_freehand cursor_hyperbolic cursor_rectbox"));
+                 split("cursor_cartesian cursor_angular cursor_frameextractor cursor_gate cursor_freehand "
+                       "cursor_angularbox cursor_hyperbolic cursor_rectbox"));
         QCOMPARE(registry->action(QStringLiteral("view_rulers"))->menu()->actions().size(), 8);
         QCOMPARE(registry->action(QStringLiteral("view3d_options"))->menu()->actions().size(), 9);
         QMenu* recent = registry->action(QStringLiteral("file_openRecentFile"))->menu();

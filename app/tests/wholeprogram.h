@@ -30,9 +30,15 @@
 #include "tools/sampledata/platemodel.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/document/filenode.h"
 #include "param/paramsys.h"
 #include "ui/actionregistry.h"
 #include "ui/filedialogs.h"
+#include "views2d/cursors/angularcursor.h"
+#include "views2d/cursors/gatelabel.h"
+#include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/positionlabel.h"
 #include "views2d/scalebar.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewwidget.h"
@@ -59,6 +65,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -304,6 +311,68 @@ private:
     double m_low = 0.0;
     double m_high = 0.0;
 };
+
+// What the file's measurement pool holds under the cursor's name: each value's name after
+// the cursor's name and its value as the pool gives it.
+inline std::map<QString, QVariant> publishedOf(hmi::views2d::CursorBase* cursorShown)
+{
+    std::map<QString, QVariant> values;
+    hmi::param::ParamSysLocker locker;
+    hmi::model::CursorNode* cursor = cursorShown->node();
+    hmi::model::FileNode* file = cursor ? hmi::model::findOwningFile(cursor) : nullptr;
+    if (!file || !cursor)
+        return values;
+    const QString name = cursor->primaryTextLeaf.value();
+    hmi::param::Param* pool = file->measurementPool();
+    for (int i = 0; i < pool->childCount(); ++i) {
+        hmi::param::Param* value = pool->childAt(i);
+        if (value && value->objectName().startsWith(name + QLatin1Char('_')))
+            values[value->objectName().mid(name.size())] = value->toVariant();
+    }
+    return values;
+}
+
+// No published value is without a number: the text values hold none that reads "nan" or
+// "inf" either.
+inline void verifyFinite(const std::map<QString, QVariant>& values, const char* what)
+{
+    for (const auto& [suffix, value] : values) {
+        const bool number = value.userType() == QMetaType::Double;
+        const QString text = value.toString().toLower();
+        QVERIFY2(number ? std::isfinite(value.toDouble()) : !text.contains(QLatin1String("nan")) && !text.contains(QLatin1String("inf")),
+                 qPrintable(QStringLiteral("%1 publishes %2 = %3").arg(QLatin1String(what), suffix, value.toString())));
+    }
+}
+
+// The texts the cursor's position labels draw now.
+inline QStringList labelsOf(hmi::views2d::CursorBase* cursor)
+{
+    QStringList texts;
+    for (int slot = 0; slot < 3; ++slot) {
+        QString text;
+        int x = 0;
+        int y = 0;
+        hmi::views2d::PositionLabel* label = cursor->positionLabel(slot);
+        // A gate's label composes the text it draws by its own rule.
+        if (auto* gate = dynamic_cast<hmi::views2d::GateLabel*>(label); gate ? gate->compose(text) : label && label->compute(text, x, y))
+            texts << text;
+        // The angular cursor keeps labels of its own.
+        auto* angular = qobject_cast<hmi::views2d::AngularCursor*>(cursor);
+        if (hmi::views2d::PositionLabel* own = angular ? angular->label(slot) : nullptr; own && own->compute(text, x, y))
+            texts << text;
+    }
+    return texts;
+}
+
+// The texts the position labels of the view's cursors draw now.
+inline QStringList cursorLabelsOf(ViewBase* view)
+{
+    QStringList texts;
+    hmi::views2d::CursorList& list = view->cursors();
+    for (int i = 0; i < list.count(); ++i)
+        texts << labelsOf(list.at(i));
+    return texts;
+}
 
 class WholeProgramTest : public QObject
 {

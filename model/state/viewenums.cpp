@@ -74,14 +74,20 @@ constexpr std::array<const char*, unitTextCodeCount> unitTexts = {
 
 
 // The actions the frame enables, by group of view kinds.
+// The sector view draws the laws as rays: the box between two laws and two sound paths is
+// its own (the true-geometry view makes it; the view without a class never exists).
 constexpr const char* geometryActions[] = {"cursor_freehand", "cursor_cartesian", "cursor_angular",
-                                           "cursor_rectbox", "view_overlay", "view_nbSkips",
-                                           "annotation_rectbox", "view_exportToCSV"};
+                                           "cursor_angularbox", "cursor_rectbox", "view_overlay",
+                                           "view_nbSkips", "annotation_rectbox", "view_exportToCSV"};
 constexpr const char* ascanActions[] = {"cursor_cartesian", "cursor_gate", "view_exportToCSV",
                                         "view_saveReferenceAScan", "view_saveEnvelopeToRefAScan"};
 constexpr const char* thicknessActions[] = {"view_exportToCSV", "cursor_cartesian", "cursor_freehand"};
 constexpr const char* exportImageActions[] = {"view_exportToCSV", "annotation_rectbox", "cursor_cartesian",
                                               "cursor_freehand"};
+// The C-scan and the B-scan along the scan draw one column per frame along their first
+// axis, the file's first encoder axis: a frame extractor there marks one frame.
+constexpr const char* frameImageActions[] = {"view_exportToCSV", "annotation_rectbox", "cursor_cartesian",
+                                             "cursor_freehand", "cursor_frameextractor"};
 constexpr const char* imageActions[] = {"annotation_rectbox", "cursor_cartesian", "cursor_freehand"};
 constexpr const char* cursorActions[] = {"cursor_cartesian", "cursor_freehand"};
 constexpr const char* frameActions[] = {"cursor_cartesian"};
@@ -115,8 +121,8 @@ constexpr std::array<ViewKindRow, viewTypeCodeCount> viewKinds = {{
     {4, A::FirstViewGroup, QT_TRANSLATE_NOOP("hmi::model::ViewKind", "Thickness B-Scan"), "ThicknessBScanView", B::ScanImageView, S::YAxis, S::MetalPathAxis, false, true, R::DepthSection, G::Default, "ThicknessBScan", listOf(thicknessActions)},
     {5, A::FirstViewGroup, nullptr, "GatedScanViewKind5", B::BufferedPositionImageView, S::YAxis, S::MetalPathAxis, false, true, R::FilledDepthSection, G::Default, "ThicknessBScan", listOf(cursorActions)},
     {6, A::FirstViewGroup, nullptr, "GatedScanViewKind6", B::AlternateViewBase, S::YAxis, S::MetalPathAxis, false, true, R::Trace, G::Default, "GatedScan", listOf(cursorActions)},
-    {7, A::MarkScanKind1, QT_TRANSLATE_NOOP("hmi::model::ViewKind", "C-Scan"), "CScanView", B::ScanImageView, S::YAxis, S::XAxis, false, true, R::Plan, G::Plan, "CScan", listOf(exportImageActions)},
-    {8, A::SecondViewGroup, nullptr, "MetalPathScanView", B::ScanImageView, S::YAxis, S::MetalPathAxis, false, true, R::DepthSection, G::Default, "MetalPathScan", listOf(exportImageActions)},
+    {7, A::MarkScanKind1, QT_TRANSLATE_NOOP("hmi::model::ViewKind", "C-Scan"), "CScanView", B::ScanImageView, S::YAxis, S::XAxis, false, true, R::Plan, G::Plan, "CScan", listOf(frameImageActions)},
+    {8, A::SecondViewGroup, nullptr, "MetalPathScanView", B::ScanImageView, S::YAxis, S::MetalPathAxis, false, true, R::DepthSection, G::Default, "MetalPathScan", listOf(frameImageActions)},
     {9, A::None, nullptr, nullptr, B::None, noAxis, noAxis, false, false, R::None, G::Default, "View9", listOf(geometryActions)},
     {10, A::None, nullptr, nullptr, B::None, noAxis, noAxis, false, false, R::None, G::Default, "View10", noActions},
     {11, A::None, nullptr, nullptr, B::None, noAxis, noAxis, false, false, R::None, G::Default, "View11", noActions},

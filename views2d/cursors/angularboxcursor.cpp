@@ -2,6 +2,7 @@
 
 #include "views2d/cursors/angularcursor.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -19,6 +20,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace hmi::views2d {
 
@@ -105,6 +108,94 @@ QVector<QPoint> AngularBoxCursor::arcPixels(ViewBase* view, const QPoint& corner
     for (int beam = low; beam <= high; ++beam)
         arc.append(view->pixelOfGridPoint(beam, sample));
     return arc;
+}
+
+QPoint AngularBoxCursor::gridPointAt(ViewBase* view, int x, int y)
+{
+    ViewLocker viewLock(view);
+    const int lineCount = view->grid().lineCount;
+    const int samples = view->grid().samplesPerLine;
+    QPoint nearest(-1, -1);
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int line = 0; line < lineCount && samples > 0; ++line) {
+        const QPointF start = view->pixelOfGridPoint(line, 0);
+        const QPointF end = view->pixelOfGridPoint(line, samples - 1);
+        const QPointF ray = end - start;
+        const double length = QPointF::dotProduct(ray, ray);
+        const double share = length > 0.0
+                                 ? std::clamp(QPointF::dotProduct(QPointF(x, y) - start, ray) / length, 0.0, 1.0)
+                                 : 0.0;
+        const QPointF foot = start + share * ray;
+        const double distance = std::hypot(foot.x() - x, foot.y() - y);
+        if (distance < smallest) {
+            smallest = distance;
+            nearest = QPoint(line, int(std::lround(share * (samples - 1))));
+        }
+    }
+    return nearest;
+}
+
+void AngularBoxCursor::beginDrag(int x, int y, int grabDetail)
+{
+    BoxCursorBase::beginDrag(x, y, grabDetail);
+    m_grabGridPoint = gridPointAt(view(), x, y);
+    ParamSysLocker locker;
+    CursorNode* cursor = node();
+    if (!cursor || cursor->points->elementCount() < 4) {
+        m_grabGridPoint = QPoint(-1, -1);
+        return;
+    }
+    const auto gridPointOf = [](CursorMeasurements* point) {
+        return QPoint(point->pathIndex->value(), point->stepIndex->value());
+    };
+    m_grabFirst = gridPointOf(cursor->point(0));
+    m_grabLast = gridPointOf(cursor->point(3));
+}
+
+void AngularBoxCursor::dragTo(const int& part, int x, int y, int pointIndex)
+{
+    constexpr int wholePart = 2;
+    constexpr int cornerPart = 10;
+    if (part != wholePart && part != cornerPart) {
+        BoxCursorBase::dragTo(part, x, y, pointIndex);
+        return;
+    }
+    if (!hasDrawableView("a drag"))
+        return;
+    const QPoint at = gridPointAt(view(), x, y);
+    if (at.x() < 0 || (part == wholePart && m_grabGridPoint.x() < 0))
+        return;
+    {
+        ParamSysLocker locker;
+        CursorNode* cursor = node();
+        if (!cursor || cursor->points->elementCount() < 4)
+            return;
+        clearStoredMeasurements(cursor);
+        const auto place = [](CursorMeasurements* point, const QPoint& gridPoint) {
+            point->pathIndex->setValue(gridPoint.x());
+            point->stepIndex->setValue(gridPoint.y());
+        };
+        if (part == cornerPart) {
+            place(cursor->point(3), at);
+        } else {
+            // The box keeps its size in beams and samples: the move stops at the grid's edges.
+            int lines = 0;
+            int samples = 0;
+            {
+                ViewLocker viewLock(view());
+                lines = view()->grid().lineCount;
+                samples = view()->grid().samplesPerLine;
+            }
+            const QPoint low(std::min(m_grabFirst.x(), m_grabLast.x()), std::min(m_grabFirst.y(), m_grabLast.y()));
+            const QPoint high(std::max(m_grabFirst.x(), m_grabLast.x()), std::max(m_grabFirst.y(), m_grabLast.y()));
+            const int dx = std::clamp(at.x() - m_grabGridPoint.x(), -low.x(), lines - 1 - high.x());
+            const int dy = std::clamp(at.y() - m_grabGridPoint.y(), -low.y(), samples - 1 - high.y());
+            place(cursor->point(0), m_grabFirst + QPoint(dx, dy));
+            place(cursor->point(3), m_grabLast + QPoint(dx, dy));
+        }
+    }
+    linkCorners();
+    afterMove();
 }
 
 void AngularBoxCursor::updatePixelPositions()

@@ -34,6 +34,12 @@ public:
     void placeDefault() override;
     void updateFromModel() override { linkCorners(); }
 
+    // Its corner (part 10) goes to the grid point nearest the pointer, the whole box (part
+    // 2) by as many beams and samples as the pointer moved over: neither screen axis runs
+    // along its beams or its sound paths.
+    void beginDrag(int x, int y, int grabDetail) override;
+    void dragTo(const int& part, int x, int y, int pointIndex) override;
+
     void placeOverAperture();
     void linkCorners();
 
@@ -47,7 +53,16 @@ public:
     static QVector<QPoint> arcPixels(ViewBase* view, const QPoint& cornerPixel, int startBeam, int endBeam,
                                      int sample);
 
+    // The beam and sample whose pixel lies nearest (x, y); (-1, -1) while the view has no
+    // grid. Each beam's samples lie evenly along its ray.
+    static QPoint gridPointAt(ViewBase* view, int x, int y);
+
 private:
+    // Where the drag of the whole box took hold, in beams and samples, and the corners'
+    // beams and samples then (points 0 and 3).
+    QPoint m_grabGridPoint{-1, -1};
+    QPoint m_grabFirst;
+    QPoint m_grabLast;
     QVector<QPoint> m_nearArc;
     QVector<QPoint> m_farArc;
 };

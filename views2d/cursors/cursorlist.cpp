@@ -647,6 +647,20 @@ void CursorList::setPointerShape(QWidget* widget, int part) const
 
 // --- mouse and keys ----------------------------------------------------------------------------
 
+// A coordinate the scan cannot take (a depth without the geometry it needs) stops the move
+// where it is: the mouse or key event goes on, the cursor stays where it got.
+template <typename Move>
+void CursorList::movedSafely(CursorBase* cursor, Move&& move)
+{
+    try {
+        move();
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        logError(QStringLiteral("View %1: cursor %2 is not moved there: %3")
+                     .arg(m_view->viewId(), cursor->id(), own ? own->message() : QString::fromLocal8Bit(e.what())));
+    }
+}
+
 bool CursorList::mousePress(QWidget* widget, QMouseEvent* event)
 {
     Q_UNUSED(widget)
@@ -658,7 +672,8 @@ bool CursorList::mousePress(QWidget* widget, QMouseEvent* event)
         setCurrent(hit.position);
         if (hit.part > 1 && event->button() == Qt::LeftButton && m_current) {
             m_grabbed = m_current;
-            m_grabbed->beginDrag(event->x(), event->y(), m_grabbedPoint);
+            CursorBase* grabbed = m_grabbed;
+            movedSafely(grabbed, [&] { grabbed->beginDrag(event->x(), event->y(), m_grabbedPoint); });
         }
     }
     updateHoverCrosshair(true, hit.part, event->pos());
@@ -671,7 +686,8 @@ void CursorList::mouseMove(QWidget* widget, QMouseEvent* event)
     const bool moved = last.has_value() && *last != event->globalPos();
     last = event->globalPos();
     if (m_grabbed) {
-        m_grabbed->dragTo(m_grabbedPart, event->x(), event->y(), m_grabbedPoint);
+        CursorBase* grabbed = m_grabbed;
+        movedSafely(grabbed, [&] { grabbed->dragTo(m_grabbedPart, event->x(), event->y(), m_grabbedPoint); });
         return;
     }
     const int part = hoverPartAt(event->pos());
@@ -742,8 +758,8 @@ void CursorList::growStepScale()
 void CursorList::stepCurrent(int steps, int axis)
 {
     growStepScale();
-    if (m_current)
-        m_current->nudge(int(steps * m_stepScale), axis);
+    if (CursorBase* current = m_current)
+        movedSafely(current, [&] { current->nudge(int(steps * m_stepScale), axis); });
 }
 
 bool CursorList::keyStep(int step, int orientation)
@@ -772,8 +788,8 @@ void CursorList::toggleLastPointActive()
 
 void CursorList::forwardToCurrent(bool value)
 {
-    if (m_current)
-        m_current->stepAlongScan(value);
+    if (CursorBase* current = m_current)
+        movedSafely(current, [&] { current->stepAlongScan(value); });
 }
 
 // --- drawing and passes --------------------------------------------------------------------------

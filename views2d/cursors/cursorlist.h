@@ -165,6 +165,10 @@ signals:
     void signalCursorGotFocus(const QString& id);
 
 private:
+    // Runs a move of the cursor asked by the mouse or the keys; an exception it raises is
+    // logged and goes no further.
+    template <typename Move>
+    void movedSafely(CursorBase* cursor, Move&& move);
     struct Hit
     {
         int part = 0;

@@ -47,7 +47,8 @@ bool GateLabel::compose(QString& text) const
             text = QString::fromLatin1(crossingFormat).arg(reading, at);
         }
     }
-    text = gate->primaryTextLeaf.value() + QLatin1String(nameSeparator) + text;
+    // A gate that measured nothing yet shows its name alone.
+    text = text.isEmpty() ? gate->primaryTextLeaf.value() : gate->primaryTextLeaf.value() + QLatin1String(nameSeparator) + text;
     return true;
 }
 

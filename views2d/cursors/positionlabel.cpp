@@ -2,8 +2,10 @@
 
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
 
 #include "base/logger.h"
+#include "base/unitlabels.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/style.h"
@@ -49,14 +51,20 @@ QString PositionLabel::leafText(hmi::param::Param* node)
     return leaf ? hmi::param::leafValueText(leaf) : QString();
 }
 
-QString PositionLabel::quantityText(int quantity) const
+QString PositionLabel::quantityText(int quantity, int axisUnit) const
 {
     hmi::param::Param* record = m_record.data();
     if (isAxisQuantity(quantity)) {
         // The metal path relative to a view's path reference: the views that keep one
         // answer it; with none (0) the metal path itself is shown.
         const hmi::model::StyleHandle style(quantity);
-        return leafText(style.coordinateLeafOf(record));
+        hmi::param::Param* coordinate = style.coordinateLeafOf(record);
+        // A coordinate of no unit of its own (the B-scan's law across, an angle or a law
+        // number) reads as the ruler beside it does.
+        auto* leaf = dynamic_cast<hmi::param::Leaf*>(coordinate);
+        if (leaf && leaf->unit() == hmi::NoUnit && axisUnit != hmi::NoUnit)
+            return leaf->roundedText() + labelTableText(axisUnit, true);
+        return leafText(coordinate);
     }
     auto* point = dynamic_cast<hmi::model::CursorMeasurements*>(record);
     switch (quantity) {
@@ -79,6 +87,13 @@ bool PositionLabel::compute(QString& text, int& x, int& y) const
     // An edge label on an axis that lays out the laws reads as that axis' ruler does: the
     // law's angle or number, not the coordinate the cursor's style binds there.
     const QString lawValue = m_placement == BesidePoint ? QString() : m_cursor->lawAxisText(m_placement == BottomEdge);
+    // Read before the tree lock, as the rulers read it.
+    int axisUnit = hmi::NoUnit;
+    if (m_placement != BesidePoint) {
+        ViewLocker viewLocker(m_cursor->view());
+        axisUnit = m_placement == BottomEdge ? m_cursor->view()->horizontalAxisUnit()
+                                             : m_cursor->view()->verticalAxisUnit();
+    }
     hmi::param::ParamSysLocker locker;
     hmi::model::CursorNode* cursor = m_cursor->node();
     if (!m_record || !cursor) {
@@ -87,7 +102,7 @@ bool PositionLabel::compute(QString& text, int& x, int& y) const
     }
     QString reason;
     const QString value = !lawValue.isEmpty()           ? lawValue
-                          : m_record->validate(reason) ? quantityText(m_quantity)
+                          : m_record->validate(reason) ? quantityText(m_quantity, axisUnit)
                                                        : QString();
     text = value;
     if (m_showName) {

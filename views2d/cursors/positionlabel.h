@@ -60,7 +60,9 @@ public:
 
 protected:
     // The display text of a quantity of the bound record. Caller holds the tree lock.
-    QString quantityText(int quantity) const;
+    // axisUnit: the unit of the screen axis an edge label stands on, which a coordinate
+    // without a unit of its own reads in (0: none).
+    QString quantityText(int quantity, int axisUnit = 0) const;
     // The display text of a leaf; empty for a node that is not one (or none).
     static QString leafText(hmi::param::Param* node);
     CursorBase* cursor() const { return m_cursor; }

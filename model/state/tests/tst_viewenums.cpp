@@ -235,7 +235,17 @@ private slots:
         const QStringList cursors{"cursor_cartesian", "cursor_freehand"};
         QTest::newRow("A-scan") << 1 << QStringList(ascan + common);
         QTest::newRow("B-scan") << 2 << QStringList(image + zoom + common);
-        QTest::newRow("C-scan") << 7 << QStringList(exportImage + zoom + common);
+        // The views along the scan mark a frame; the others of their group do not.
+        const QStringList frameImage = exportImage + QStringList{"cursor_frameextractor"};
+        QTest::newRow("C-scan") << 7 << QStringList(frameImage + zoom + common);
+        QTest::newRow("B-scan along the scan") << 8 << QStringList(frameImage + zoom + common);
+        QTest::newRow("top view") << 14 << QStringList(exportImage + zoom + common);
+        QTest::newRow("true geometry, no zoom")
+            << 0
+            << QStringList(QStringList{"cursor_freehand", "cursor_cartesian", "cursor_angular", "cursor_angularbox",
+                                       "cursor_rectbox", "view_overlay", "view_nbSkips", "annotation_rectbox",
+                                       "view_exportToCSV"}
+                           + common);
         QTest::newRow("filled depth, no zoom") << 27 << QStringList(cursors + common);
         QTest::newRow("slice top, no zoom") << 28 << QStringList(image + common);
         QTest::newRow("frame view") << 17 << QStringList(QStringList{"cursor_cartesian"} + zoom + common);
