@@ -682,8 +682,9 @@ private slots:
         QVERIFY(!name.isEmpty());
         QString plain;
         QVERIFY(label->compose(plain));
-        QVERIFY2(plain.startsWith(name + QStringLiteral(": ")), qPrintable(plain));
-        const QString reading = plain.mid(name.size() + 2);
+        // A gate that measured nothing yet shows its name alone, no separator after it.
+        QCOMPARE(plain, name);
+        const QString reading;
         {
             ParamSysLocker locker;
             gateNode(gate)->extraReading.setValue(true);
