@@ -63,6 +63,7 @@ public:
 
     bool canEdit() override;
     hmi::model::ItemMapParam* curveMap() override;
+    void recordPoint() override { appendVertex(); }
     void draw(QPainter* painter) override;
     void modelChanged() override;
     void nudge(int steps, int axis) override;
