@@ -12,6 +12,8 @@
 #include "model/curves/curveparametersnode.h"
 #include "model/curves/itemmapparam.h"
 #include "model/curves/sampledcurve.h"
+#include "model/curves/scanlevels.h"
+#include "model/state/viewnode.h"
 #include "views2d/cursors/computedcurvecursor.h"
 #include "views2d/cursors/correctioncurvecursor.h"
 #include "views2d/cursors/recordedcurvecursor.h"
@@ -365,20 +367,24 @@ private slots:
         };
         QVERIFY(pointsOfCurve().isEmpty());
         QVERIFY2(recordFromMenu(session), "the A-scan's menu offers no vertex to add");
-        // An empty curve starts at the trace's start: the new vertex follows it.
+        // An empty curve starts at the trace's start with no correction; the new vertex
+        // follows it halfway to the trace's end, with the same correction.
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
         const hmi::model::AxisPointList points = pointsOfCurve();
         QCOMPARE(int(points.size()), 2);
         QCOMPARE(points.first().index, 0);
-        QVERIFY2(points.last().index > points.first().index && std::isfinite(points.last().value),
-                 qPrintable(QStringLiteral("the added vertex stands at sample %1 with %2 dB").arg(points.last().index).arg(points.last().value)));
+        QCOMPARE(points.first().value, 0.0);
+        QVERIFY2(std::abs(points.last().index - setup.samples / 2) <= 1 && points.last().value == 0.0,
+                 qPrintable(QStringLiteral("the added vertex stands at sample %1 of %2 with %3 dB")
+                                .arg(points.last().index).arg(setup.samples).arg(points.last().value)));
         QCOMPARE(curve->selectedVertex(), 1);
         settledPicture(session.ascan);
         keepPicture(session.ascan.frame->grab().toImage(), QStringLiteral("correction-curve"));
         verifyFinite(publishedOf(curve), "the correction curve");
     }
 
-    // The computed curve hands the gate's reading at a hole's echo to its curve set: a
-    // taken reference is the gate's sample and amplitude; a refused one is told to the user.
+    // The computed curve hands the gate's reading at a hole's echo to its curve set, which
+    // computes the curve from the scan's family of curves; without one it refuses.
     void computedCurveTakesTheGatesEcho()
     {
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
@@ -402,12 +408,27 @@ private slots:
         QVERIFY(gate);
         const auto& [hole, frame] = holes.front();
         QVERIFY(!gateOnEcho(session, gate, setup, beam, law, *hole, frame).isEmpty());
+        const auto levelNow = [&session]() {
+            hmi::param::ParamSysLocker locker;
+            return hmi::model::scanCurrentLevel(*session.ascan.view->viewNode()->scan());
+        };
+        const double level = levelNow();
         forgetBoxes();
         QVERIFY2(recordFromMenu(session), "the A-scan's menu offers no reference to take");
         QTest::qWait(200);
-        QVERIFY2(!boxes().isEmpty(), "taking the reference tells the user nothing");
-        QVERIFY2(curve->status() == hmi::model::CurveParametersNode::Taken || curve->status() == hmi::model::CurveParametersNode::Failed,
-                 qPrintable(QStringLiteral("the take's status is %1").arg(curve->status())));
+        // The recording's scan holds no family of curves to compute from: the curve set
+        // refuses the echo with its own message, the take fails, and neither the level nor
+        // the curve changes.
+        QCOMPARE(boxes().size(), 1);
+        QCOMPARE(curve->status(), int(hmi::model::CurveParametersNode::Failed));
+        QCOMPARE(levelNow(), level);
+        {
+            hmi::param::ParamSysLocker locker;
+            hmi::model::ItemMapParam* map = curve->curveMap();
+            hmi::model::MapItemHandle item = map && map->contains(law) ? map->itemRef(law) : hmi::model::MapItemHandle();
+            auto* set = item ? dynamic_cast<hmi::model::SampledCurve*>(item->curve().data()) : nullptr;
+            QVERIFY2(!set || set->points().isEmpty(), "a refused reference computed a curve");
+        }
         settledPicture(session.ascan);
         keepPicture(session.ascan.frame->grab().toImage(), QStringLiteral("computed-curve"));
         verifyFinite(publishedOf(curve), "the computed curve");
