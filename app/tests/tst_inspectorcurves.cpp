@@ -316,6 +316,8 @@ private slots:
 
         // Each hole's echo recorded at its frame: the points, by sample, are the file's peaks.
         std::vector<std::pair<int, double>> expected;
+        std::vector<int> peakCodes;
+        std::vector<int> peakIndexOfHole;
         for (const auto& [hole, frame] : holes) {
             const QVector<int> codes = gateOnEcho(session, gate, setup, beam, law, *hole, frame);
             QVERIFY2(!codes.isEmpty(), qPrintable(QStringLiteral("no gate over the echo of the hole at %1 mm").arg(hole->x)));
@@ -324,6 +326,8 @@ private slots:
                      qPrintable(QStringLiteral("the gate spans samples %1 .. %2").arg(reading.first).arg(reading.last)));
             const int peak = peakIndexIn(codes, reading.first, reading.last);
             expected.emplace_back(peak, 100.0 * std::abs(codes[peak]) / fullScaleCode);
+            peakCodes.push_back(codes[peak]);
+            peakIndexOfHole.push_back(peak);
             forgetBoxes();
             QVERIFY2(recordFromMenu(session), "the A-scan's menu offers no curve point to record");
             QVERIFY2(boxes().isEmpty(), qPrintable(QStringLiteral("recording said: %1").arg(boxes().join(QLatin1String(" | ")))));
@@ -340,6 +344,26 @@ private slots:
         }
         settledPicture(session.ascan);
         keepPicture(session.ascan.frame->grab().toImage(), QStringLiteral("recorded-curve"));
+
+        // The inspector steps through the holes' frames again: the curve measures each trace
+        // against itself. Where a hole's peak is a positive sample it reaches the curve there
+        // (it is the point), so the curve's reading is valid, at most the echo's length
+        // away, and at least the curve's height.
+        const double echoSamples = 2.0 * (3.0 * setup.pulseWidth + 0.25 / setup.frequency) * setup.samplingRate;
+        for (size_t h = 0; h < holes.size(); ++h) {
+            typeInto(session.frameBar, holes[h].second);
+            settledPicture(session.ascan);
+            if (peakCodes[h] <= 0)
+                continue;
+            const auto at = std::find_if(expected.cbegin(), expected.cend(), [&](const auto& e) { return e.first == peakIndexOfHole[h]; });
+            QVERIFY(at != expected.cend());
+            const hmi::views2d::MeasurementSample& reading = curve->keptSample(false);
+            QVERIFY2(reading.valid && std::abs(reading.firstIndex - at->first) <= echoSamples && reading.extraValue >= 99.5,
+                     qPrintable(QStringLiteral("at the hole at %1 mm the curve reads %2 % of itself at sample %3 (valid %4), "
+                                               "the file's peak reaches it at sample %5")
+                                    .arg(holes[h].first->x).arg(reading.extraValue).arg(reading.firstIndex)
+                                    .arg(reading.valid).arg(at->first)));
+        }
         verifyFinite(publishedOf(curve), "the recorded curve");
         verifyFinite(publishedOf(gate), "the gate beside the curve");
     }
