@@ -227,12 +227,14 @@ void AScanView::registerDependencies()
         follow->connectChanged(this, SLOT(refresh()));
     for (int group = 0; group < hmi::model::CurveGroupCount; ++group) {
         const auto curveGroup = hmi::model::CurveGroup(group);
-        if (auto* display = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::curveGroupDisplaySwitch(curveGroup)))
+        const auto switchRow = hmi::model::curveGroupDisplaySwitch(curveGroup);
+        if (auto* display = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, switchRow))
             display->connectChanged(this, slot);
         const hmi::model::CurveGroupLeaves leaves = hmi::model::curveGroupLeaves(*scan, curveGroup);
-        for (hmi::param::Param* leaf : {static_cast<hmi::param::Param*>(leaves.mode), static_cast<hmi::param::Param*>(leaves.active)})
-            if (leaf)
-                leaf->connectChanged(this, slot);
+        if (leaves.mode)
+            leaves.mode->connectChanged(this, slot);
+        if (leaves.active)
+            leaves.active->connectChanged(this, slot);
     }
     m_frames->follow();
     // The automatic cursors the configuration asks for stand from the start: a view made

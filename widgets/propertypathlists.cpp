@@ -222,7 +222,8 @@ void appendCurveGroups(ListBuilder& list, const hmi::model::ViewNode& view)
             list.node(leaves.mode, true);
         if (leaves.active)
             list.node(leaves.active, true);
-        if (const Param* display = hmi::model::viewRoleSetting<Param>(view.settings, hmi::model::curveGroupDisplaySwitch(curveGroup)))
+        const auto switchRow = hmi::model::curveGroupDisplaySwitch(curveGroup);
+        if (const Param* display = hmi::model::viewRoleSetting<Param>(view.settings, switchRow))
             list.node(display, true);
     }
 }

@@ -94,7 +94,8 @@ public slots:
     void nameChanged() override;
     void slotSettingsChanged();
     void adjustmentStep();
-    // The three operations no command is bound to yet: the A-scan frame offers them.
+    // appendVertex is the curve's record command (recordPoint, the A-scan's menus); no
+    // command is bound to the other two yet.
     void clearCurve();
     void appendVertex();
     void startAdjustment(hmi::model::CursorNode* source);

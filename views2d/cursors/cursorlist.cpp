@@ -505,7 +505,8 @@ bool CursorList::recordCurvePoint()
     try {
         curve->recordPoint();
     } catch (const std::exception& e) {
-        logError(QStringLiteral("View %1: the curve took no point: %2").arg(m_view->viewId(), QString::fromLocal8Bit(e.what())));
+        logError(QStringLiteral("View %1: the curve took no point: %2")
+                     .arg(m_view->viewId(), QString::fromLocal8Bit(e.what())));
     }
     m_view->repaint();
     return true;
