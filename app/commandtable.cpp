@@ -90,6 +90,9 @@ const QVector<CommandRow> commandTableRows = {
     {"view_depthAmpl", T("Depth/Amplitude"), nullptr, ":/icons/menus/views/depthval.png", noKey, nullptr, nullptr, K::Choice, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_rotate", T("Rotate"), nullptr, ":/icons/menus/views/rotation.png", noKey, nullptr, nullptr, K::Choice, dis, ViewGroup, nullptr, C::Elsewhere},
     {"view_nbSkips", T("Skips"), nullptr, ":/icons/menus/views/verticalgrid.png", noKey, nullptr, nullptr, K::SpinBox, dis, ViewGroup, nullptr, C::Elsewhere},
+    {"view_recordedcurve", T("Recorded &Curve"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, dis | chk, ViewGroup, nullptr, C::Elsewhere},
+    {"view_computedcurve", T("Co&mputed Curve"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, dis | chk, ViewGroup, nullptr, C::Elsewhere},
+    {"view_correctioncurve", T("Correction C&urve"), nullptr, nullptr, noKey, nullptr, nullptr, K::Action, dis | chk, ViewGroup, nullptr, C::Elsewhere},
     // Cursor and annotation commands.
     {"cursor_cartesian", T("&Cartesian"), nullptr, ":/icons/menus/cursors/addcartesian.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
     {"cursor_angular", T("&Angular"), nullptr, ":/icons/menus/cursors/addangular.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
@@ -99,6 +102,7 @@ const QVector<CommandRow> commandTableRows = {
     {"cursor_angularbox", T("A&ngular Box"), nullptr, ":/icons/menus/cursors/addangularbox.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
     {"cursor_rectbox", T("Extraction &Box"), nullptr, ":/icons/menus/cursors/addrectangularbox.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
     {"cursor_hyperbolic", T("&Hyperbolic"), nullptr, ":/icons/menus/cursors/addhyperbolic.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
+    {"cursor_recordcurve", T("&Record Curve Point"), nullptr, ":/icons/menus/cursors/addgate.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
     {"cursor_delete", T("&Delete Cursor"), nullptr, ":/icons/menus/cursors/deletecursor.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
     {"cursor_link", T("&Link to..."), nullptr, ":/icons/menus/cursors/link.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
     {"cursor_unlink", T("&Unlink"), nullptr, ":/icons/menus/cursors/unlink.png", noKey, nullptr, nullptr, K::Action, dis, CursorGroup, nullptr, C::Elsewhere},
@@ -134,7 +138,8 @@ const QVector<CommandPopup> popupRows = {
 
 const QVector<const char*> cursorGroupRows = {
     "cursor_cartesian", "cursor_angular", "cursor_frameextractor", "cursor_gate", "cursor_freehand", "cursor_hyperbolic",
-    "cursor_angularbox", "cursor_rectbox", "cursor_delete", "cursor_link", "cursor_unlink", "annotation_rectbox", "annotation_delete"};
+    "cursor_angularbox", "cursor_rectbox", "cursor_recordcurve", "cursor_delete", "cursor_link", "cursor_unlink",
+    "annotation_rectbox", "annotation_delete"};
 
 const QVector<BarLayout> menuRows = {
     {T("&File"), nullptr, {"file_newFile", "|", "file_openFile", "file_openRecentFile", "file_openReferenceAScan", "|",

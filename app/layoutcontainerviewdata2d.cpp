@@ -102,8 +102,12 @@ constexpr OptionBridgeRow optionBridgeRows[] = {
     {"view_nbSkips", &roleSetting<ViewRoleDefinitions::LegCount>},
     {"view_palette", [](ViewNode& n) -> Param* { return &n.settings.paletteName; }},
     {"view_paletteposition", &roleSetting<ViewRoleDefinitions::ColourScalePosition>},
+    // The A-scan offers each reference curve while its scan's group asks for it.
+    {"view_recordedcurve", &roleSetting<ViewRoleDefinitions::GateGroup1Display>},
+    {"view_computedcurve", &roleSetting<ViewRoleDefinitions::GateGroup2Display>},
+    {"view_correctioncurve", &roleSetting<ViewRoleDefinitions::GateGroup3Display>},
 };
-static_assert(std::size(optionBridgeRows) == 16, "one bridge per view option action");
+static_assert(std::size(optionBridgeRows) == 19, "one bridge per view option action");
 
 // Enabled for every view, after its kind's own actions.
 constexpr const char* everyViewActions[] = {"cursor_delete", "cursor_link", "cursor_unlink", "annotation_delete"};
@@ -188,11 +192,15 @@ constexpr char quickPropertiesBegin[] = "[";
 constexpr char quickPropertiesEnd[] = "]";
 constexpr char quickPropertiesTitle[] = QT_TRANSLATE_NOOP("hmi::app::LayoutContainerViewData2D", "&Quick Properties");
 
+// Offered while the view shows a reference curve: the curve takes its next point.
+constexpr char curveRecordAction[] = "cursor_recordcurve";
+
 using M = MenuRowWhen;
 // Without a cursor under the pointer.
 constexpr MenuRow viewMenuRows[] = {
     {separatorRow, M::Always},           {"cursor_all", M::Always},
-    {"annotation_rectbox", M::Always},   {separatorRow, M::Always},
+    {"annotation_rectbox", M::Always},   {curveRecordAction, M::WhileEnabled},
+    {separatorRow, M::Always},
     {"view_exportToCSV", M::Always},     {"view_exportToPNG", M::Always},
     {"view_saveReferenceAScan", M::Always}, {"view_saveEnvelopeToRefAScan", M::Always},
     {separatorRow, M::Always},           {"layout_splitHor", M::Always},
@@ -203,6 +211,8 @@ constexpr MenuRow viewMenuRows[] = {
     {separatorRow, M::Always},           {"view_tag", M::Always},
     {"view_overlay", M::Always},         {"view_fixedaspectratio", M::Always},
     {separatorRow, M::Always},           {"view_rotate", M::Always},
+    {"view_recordedcurve", M::WhileEnabled}, {"view_computedcurve", M::WhileEnabled},
+    {"view_correctioncurve", M::WhileEnabled},
     {quickPropertiesEnd, M::Always},     {"view_viewproperties", M::Always},
 };
 // With a cursor under the pointer.
@@ -215,6 +225,7 @@ constexpr MenuRow cursorMenuRows[] = {
     {separatorRow, M::NotAnnotation},
     {"cursor_delete", M::NotAnnotation},
     {"annotation_delete", M::Annotation},
+    {curveRecordAction, M::WhileEnabled},
     {separatorRow, M::Always},
     {"cursorprop_triggeredby", M::WhileEnabled},
     {"cursorprop_lock", M::Always},
@@ -464,6 +475,8 @@ void LayoutContainerViewData2D::slotCursorActionTriggered(QAction* action)
         };
         if (is("cursor_delete") || is("annotation_delete")) {
             shown->cursors().deleteSelected();
+        } else if (is(curveRecordAction)) {
+            shown->cursors().recordCurvePoint();
         } else if (is("cursor_link")) {
             m_linkSourceCursorId = shown->cursors().currentCursorId();
             grabMouse(pendingCursor(QLatin1String(linkCursorImage), false));
@@ -693,6 +706,8 @@ void LayoutContainerViewData2D::contextMenuEvent(QContextMenuEvent* event)
     }
 
     ActionRegistry* registry = hmi::ui::actionRegistryOf(this);
+    if (registry)
+        registry->setActionEnabled(QLatin1String(curveRecordAction), shown->cursors().hasCurveCursor());
     // The frame may go while the menu runs; the menu is its child.
     QPointer<QMenu> menu = new QMenu(this);
     const ExtractionMenu extraction = extractionMenuFor(facts);

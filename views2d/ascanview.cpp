@@ -31,6 +31,7 @@
 #include "model/document/valuerecord.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/curvegroups.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
@@ -99,6 +100,18 @@ double roleValue(const hmi::model::ViewNode& node, hmi::model::ViewRoleDefinitio
     const auto* leaf = roleLeaf<hmi::model::SwitchableDoubleLeaf>(node, row);
     return leaf ? leaf->value() : 0.0;
 }
+
+// The curve cursor of each of the scan's reference-curve groups, in the groups' order.
+struct CurveGroupCursor
+{
+    int kind;
+    QString (CursorList::*add)();
+};
+constexpr CurveGroupCursor curveGroupCursors[hmi::model::CurveGroupCount] = {
+    {RecordedCurveKind, &CursorList::addRecordedCurveCursor},
+    {ComputedCurveKind, &CursorList::addComputedCurveCursor},
+    {CorrectionCurveKind, &CursorList::addCorrectionCurveCursor},
+};
 
 // A sample position from microseconds at a rate, rounded half up and held to the int range.
 int samplesOf(double microseconds, double samplesPerMicrosecond)
@@ -212,7 +225,21 @@ void AScanView::registerDependencies()
             leaf->connectChanged(this, search);
     if (auto* follow = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, Roles::LawOverride))
         follow->connectChanged(this, SLOT(refresh()));
+    for (int group = 0; group < hmi::model::CurveGroupCount; ++group) {
+        const auto curveGroup = hmi::model::CurveGroup(group);
+        const auto switchRow = hmi::model::curveGroupDisplaySwitch(curveGroup);
+        if (auto* display = roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, switchRow))
+            display->connectChanged(this, slot);
+        const hmi::model::CurveGroupLeaves leaves = hmi::model::curveGroupLeaves(*scan, curveGroup);
+        if (leaves.mode)
+            leaves.mode->connectChanged(this, slot);
+        if (leaves.active)
+            leaves.active->connectChanged(this, slot);
+    }
     m_frames->follow();
+    // The automatic cursors the configuration asks for stand from the start: a view made
+    // again from a layout shows the curves its scan keeps on.
+    QMetaObject::invokeMethod(this, "configurationChanged", Qt::QueuedConnection);
 }
 
 void AScanView::applyConfiguration()
@@ -229,6 +256,7 @@ void AScanView::configurationChanged()
     ViewLocker locker(this);
     bool noSearch = false;
     bool gateShown = false;
+    bool curveShown[hmi::model::CurveGroupCount] = {};
     {
         ParamSysLocker treeLocker;
         hmi::model::ViewNode* node = viewNode();
@@ -243,6 +271,19 @@ void AScanView::configurationChanged()
             gateShown = !noSearch;
             if (noSearch)
                 m_state.syncSampleIndex = 0;
+            // A curve's switch is offered while its group asks for the curve; observers
+            // hear of a changed offer only.
+            for (int group = 0; group < hmi::model::CurveGroupCount; ++group) {
+                const auto curveGroup = hmi::model::CurveGroup(group);
+                auto* display =
+                    roleLeaf<hmi::model::SwitchableBoolLeaf>(*node, hmi::model::curveGroupDisplaySwitch(curveGroup));
+                const bool asked = hmi::model::isCurveGroupAsked(*scan, curveGroup);
+                if (display && display->isSwitchedOn() != asked) {
+                    display->setSwitchedOn(asked);
+                    display->notifyObservers();
+                }
+                curveShown[group] = asked && display && display->value();
+            }
         }
     }
     // No echo is looked for: the owner and the cursors hear that the trace starts at 0.
@@ -257,6 +298,13 @@ void AScanView::configurationChanged()
         cursors().addScanGateCursor();
     else
         cursors().removeCursorsOfKind(ScanGateKind);
+    for (int group = 0; group < hmi::model::CurveGroupCount; ++group) {
+        const CurveGroupCursor& row = curveGroupCursors[group];
+        if (!curveShown[group])
+            cursors().removeCursorsOfKind(row.kind);
+        else if (!cursors().hasKind(row.kind))
+            (cursors().*row.add)();
+    }
     if (isLeadStageMode())
         requestRepaint();
 }

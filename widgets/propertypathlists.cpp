@@ -11,6 +11,7 @@
 #include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/curvegroups.h"
 #include "model/state/cursorvariants.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/view3dnode.h"
@@ -57,8 +58,9 @@ constexpr FlagRow viewFlags[] = {
     {"view3DScene", VORLAN_LABEL("Scene"), true},
     {"view3DBeams", VORLAN_LABEL("Beams"), true},
     {"view3DDimensions", VORLAN_LABEL("Dimensions"), true},
+    {"viewCurves", VORLAN_LABEL("Curves"), true},
 };
-enum ViewFlag { ViewFlag0, Group1, Group2, Group3, Group4, Group5, Group6, Scene3D, Beams3D, Dimensions3D };
+enum ViewFlag { ViewFlag0, Group1, Group2, Group3, Group4, Group5, Group6, Scene3D, Beams3D, Dimensions3D, Curves };
 
 constexpr FlagRow cursorFlags[] = {
     {"cursorPosition", VORLAN_LABEL("Position"), true},
@@ -208,6 +210,27 @@ constexpr Group3D groups3D[] = {
     {Dimensions3D, {View3DMember::ShowDim, View3DMember::DimensionValues, View3DMember::DimensionLabels}, 3},
 };
 
+// The A-scan's reference curves: each group's mode and activity in the scan, and the
+// view's switch that shows the curve while its group asks for it.
+void appendCurveGroups(ListBuilder& list, const hmi::model::ViewNode& view)
+{
+    const hmi::model::ScanNode* scan = view.scan();
+    if (!scan)
+        return;
+    list.flag(viewFlags[Curves]);
+    for (int group = 0; group < hmi::model::CurveGroupCount; ++group) {
+        const auto curveGroup = hmi::model::CurveGroup(group);
+        const hmi::model::CurveGroupLeaves leaves = hmi::model::curveGroupLeaves(*scan, curveGroup);
+        if (leaves.mode)
+            list.node(leaves.mode, true);
+        if (leaves.active)
+            list.node(leaves.active, true);
+        const auto switchRow = hmi::model::curveGroupDisplaySwitch(curveGroup);
+        if (const Param* display = hmi::model::viewRoleSetting<Param>(view.settings, switchRow))
+            list.node(display, true);
+    }
+}
+
 void appendView2D(ListBuilder& list, const hmi::model::ViewNode& view)
 {
     const QList<Param*> settings = numberedSettings(view.settings);
@@ -222,6 +245,7 @@ void appendView2D(ListBuilder& list, const hmi::model::ViewNode& view)
         list.node(setting(12), true);
         for (const char* limit : aScanLimits)
             list.fileBound(limit, true);
+        appendCurveGroups(list, view);
     }
     for (const Group& group : groups2D) {
         list.flag(viewFlags[group.header]);

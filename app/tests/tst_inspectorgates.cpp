@@ -3,8 +3,7 @@
 // plate's description (the law's ray through the hole, the path to its near face) and from
 // the file's bytes (the largest sample in the gate's span).
 
-#include "wholeprogram.h"
-#include "platetruth.h"
+#include "gatetesting.h"
 
 #include "app/analysisbar.h"
 #include "layout/viewlayoutitem.h"
@@ -26,11 +25,8 @@
 #include "views2d/scalebar.h"
 #include "views2d/valuelabel.h"
 
-#include <QFile>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -38,45 +34,8 @@
 #include <optional>
 
 using namespace wholeprogram;
+using namespace gatetest;
 using hmi::layout::ViewLayoutItem;
-
-namespace {
-
-// The samples' full scale: 16377 codes are 100 %.
-constexpr double fullScaleCode = 16377.0;
-
-// The first gate (kind 5) of the view's list; null without one.
-hmi::views2d::CursorBase* gateOf(ViewBase* view)
-{
-    hmi::views2d::CursorList& list = view->cursors();
-    for (int i = 0; i < list.count(); ++i)
-        if (list.at(i)->kind() == hmi::views2d::GateKind)
-            return list.at(i);
-    return nullptr;
-}
-
-// Drags with the left button from one pixel of the widget to another, as a user does. QTest's
-// move of a widget only sets the pointer's position: the moves with the button held are
-// sent as the window system sends them.
-void drag(QWidget* widget, const QPoint& from, const QPoint& to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint p = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(100);
-}
-
-double numberOf(const std::map<QString, QVariant>& values, const char* suffix)
-{
-    const auto it = values.find(QLatin1String(suffix));
-    return it == values.end() ? std::nan("") : it->second.toDouble();
-}
-
-} // namespace
 
 class TestInspectorGates : public WholeProgramTest
 {
@@ -151,46 +110,16 @@ private slots:
                                 .arg(numberOf(values, "_W")).arg(numberOf(values, "_P0_S")).arg(numberOf(values, "_P1_S"))));
 
         // The echo's time from the plate: the law's path to the hole's near face.
-        const double time = 2.0 * platetruth::pathToHole(setup, beam, *hole, setup.positionOf(target)) / beam.velocity;
-        const double spread = 3.0 * setup.pulseWidth + 0.25 / setup.frequency;
-        const double from = time - spread;
-        const double to = time + spread;
-        QFile unitData(runFile(run, "kdu"));
-        QVERIFY(unitData.open(QIODevice::ReadOnly));
-        QVERIFY(unitData.seek(sampledata::unitDataOffset(setup, target, law)));
-        const QByteArray bytes = unitData.read(2 * setup.samples);
-        QCOMPARE(int(bytes.size()), 2 * setup.samples);
-        const auto codeAt = [&bytes](int i) { return int(qFromLittleEndian<qint16>(bytes.constData() + 2 * i)); };
-        int echoCode = 0;
-        for (int i = std::max(0, int((from - setup.windowStart) * setup.samplingRate));
-             i < std::min(setup.samples, int((to - setup.windowStart) * setup.samplingRate)); ++i)
-            echoCode = std::max(echoCode, std::abs(codeAt(i)));
-        const double echoLevel = 100.0 * echoCode / fullScaleCode;
+        const EchoSpan span = echoSpanOf(setup, beam, *hole, target);
+        const QVector<int> codes = unitSamples(runFile(run, "kdu"), setup, target, law);
+        QCOMPARE(int(codes.size()), setup.samples);
+        const auto codeAt = [&codes](int i) { return codes[i]; };
+        const double echoLevel = 100.0 * largestCodeIn(codes, setup, span) / fullScaleCode;
         QVERIFY2(echoLevel > 5.0, qPrintable(QStringLiteral("the hole's echo is only %1 %").arg(echoLevel)));
 
         // The gate dragged as a user drags it: the whole gate down to half the echo's height,
         // then each end onto the echo's span, by the A-scan's rulers.
-        const auto timeSpan = rulerSpan(ascan, {ViewLayoutItem::BottomRuler, ViewLayoutItem::TopRuler});
-        QVERIFY(timeSpan);
-        const QSize size = ascan.widget->size();
-        const auto columnOf = [&](double t) {
-            return int(std::lround((t - timeSpan->first) / (timeSpan->second - timeSpan->first) * (size.width() - 1)));
-        };
-        const auto rowOf = [&](double level) { return int(std::lround((1.0 - level / 100.0) * (size.height() - 1))); };
-        const double startTime = numberOf(values, "_P0_S") * 2.0 / beam.velocity;
-        const double endTime = numberOf(values, "_P1_S") * 2.0 / beam.velocity;
-        const double level = numberOf(values, "_L");
-        const double wanted = echoLevel / 2.0;
-        const int middle = (columnOf(startTime) + columnOf(endTime)) / 2;
-        drag(ascan.widget, QPoint(middle, rowOf(level)), QPoint(middle, rowOf(wanted)));
-        const int row = rowOf(numberOf(publishedOf(gate), "_L"));
-        if (columnOf(from) > columnOf(endTime)) {
-            drag(ascan.widget, QPoint(columnOf(endTime), row), QPoint(columnOf(to), row));
-            drag(ascan.widget, QPoint(columnOf(startTime), row), QPoint(columnOf(from), row));
-        } else {
-            drag(ascan.widget, QPoint(columnOf(startTime), row), QPoint(columnOf(from), row));
-            drag(ascan.widget, QPoint(columnOf(endTime), row), QPoint(columnOf(to), row));
-        }
+        QVERIFY(dragGateOnto(ascan, gate, beam, span, echoLevel / 2.0));
         const QImage picture = settledPicture(ascan);
         keepPicture(ascan.frame->grab().toImage(), QStringLiteral("%1-gate-on-hole-%2").arg(run).arg(hole->x));
         values = publishedOf(gate);
@@ -199,24 +128,14 @@ private slots:
             return;
 
         // What the gate should read: the file's largest sample in the gate's span.
-        int first = -1;
-        int last = -1;
-        double amplitude = std::nan("");
-        {
-            hmi::param::ParamSysLocker locker;
-            auto* node = dynamic_cast<hmi::model::ExtendedCursorNode*>(gate->node());
-            QVERIFY(node);
-            first = node->point(0)->stepIndex->value();
-            last = node->point(1)->stepIndex->value();
-            QVERIFY2(node->measurementValid.value(), "the gate over the echo measures nothing");
-            amplitude = node->measurementA.sizingAmplitude->value();
-        }
+        const GateReading reading = gateReadingOf(gate);
+        const int first = reading.first;
+        const int last = reading.last;
+        const double amplitude = reading.amplitude;
+        QVERIFY2(reading.valid, "the gate over the echo measures nothing");
         QVERIFY2(first >= 0 && first < last && last < setup.samples,
                  qPrintable(QStringLiteral("the gate spans samples %1 .. %2").arg(first).arg(last)));
-        int peak = first;
-        for (int i = first; i <= last; ++i)
-            if (std::abs(codeAt(i)) > std::abs(codeAt(peak)))
-                peak = i;
+        const int peak = peakIndexIn(codes, first, last);
         const double peakLevel = 100.0 * std::abs(codeAt(peak)) / fullScaleCode;
         QVERIFY2(std::abs(amplitude - peakLevel) < 0.02,
                  qPrintable(QStringLiteral("the gate over samples %1 .. %2 reads %3 %, the file's largest there is %4 % "

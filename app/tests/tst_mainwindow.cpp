@@ -192,7 +192,7 @@ private slots:
         // The cursor commands exclude each other.
         QActionGroup* group = registry->action(QStringLiteral("cursor_gate"))->actionGroup();
         QVERIFY(group);
-        QCOMPARE(group->actions().size(), 13);
+        QCOMPARE(group->actions().size(), 14);
         QCOMPARE(group->actions().last(), registry->action(QStringLiteral("annotation_delete")));
         // Every connection to the window a row claims is made; the rows of later commands
         // stay unconnected (checked last: the check takes the connections away).

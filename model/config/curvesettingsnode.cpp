@@ -16,7 +16,7 @@ CurveSettingsNode::CurveSettingsNode(Param* parent, const QString& name)
     , curveParameterB(this, QStringLiteral("curveParameterB"), false)
     , curveEnabled(this, QStringLiteral("curveEnabled"), false)
     , curveParameterD(this, QStringLiteral("curveParameterD"), 0)
-    , curveKind(this, QStringLiteral("curveKind"), 0)
+    , curveKind(QT_TRANSLATE_NOOP("hmi::KeyedText", "Recorded curve mode"), this, QStringLiteral("curveKind"), 0)
     , furtherCurves(this, QStringLiteral("furtherCurves"), 0, furtherCurveLimit)
 {
     // Fixed names, so that every scan stores its further curves alike and a scan made

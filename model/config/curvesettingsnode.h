@@ -11,6 +11,7 @@
 //     settings->furtherCurve(1)->factor.setValue(0.5);
 
 #include "model/config/modelnode.h"
+#include "model/config/recordingchoiceleaf.h"
 #include "model/curves/workbufferrecord.h"
 #include "param/valueleaf.h"
 
@@ -61,7 +62,8 @@ public:
     hmi::param::BoolValueLeaf curveEnabled;
     // The number of further curves.
     hmi::param::IntLeaf curveParameterD;
-    hmi::param::IntLeaf curveKind;
+    // 3 shows the recorded curve on the A-scan.
+    RecordingChoiceLeaf<hmi::param::IntLeaf> curveKind;
     FurtherCurveList furtherCurves;
 };
 

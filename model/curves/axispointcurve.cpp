@@ -180,16 +180,17 @@ int AxisPointCurve::appendPoint()
     AxisPoint point;
     {
         hmi::param::ParamSysLocker locker;
-        const double minimum = axis()->minimum();
+        // The points ascend along the axis: a new one goes after the last, towards the end.
+        const double maximum = axis()->maximum();
         if (list.isEmpty()) {
-            const double maximum = axis()->maximum();
+            const double minimum = axis()->minimum();
             point.position = maximum + (minimum - maximum) * double(appendShare);
             point.value = 0.0;
         } else {
             const AxisPoint& last = list.last();
             if (last.index >= axis()->count())
                 return -1;
-            point.position = last.position + (minimum - last.position) * double(appendShare);
+            point.position = last.position + (maximum - last.position) * double(appendShare);
             point.value = last.value;
         }
         point.index = axis()->indexOf(point.position);

@@ -46,7 +46,7 @@ public:
     static constexpr int pointLimit = 15;
     static constexpr int clippedLimit = 16;
     // How far an appended point lies from the last one, as a share of the way to the
-    // axis minimum; the value of a point when the host has no value step; the offset that
+    // axis end; the value of a point when the host has no value step; the offset that
     // rounds a value to the step.
     static constexpr float appendShare = 0.5f;
     static constexpr double unsteppedValue = 0.0;

@@ -11,6 +11,7 @@
 //     auto curve = set->curve().dynamicCast<AxisPointCurve>();
 //     curve->appendPoint();
 
+#include "model/config/recordingchoiceleaf.h"
 #include "model/curves/axispointcurve.h"
 #include "model/curves/itemmapparam.h"
 #include "param/valueleaf.h"
@@ -63,7 +64,8 @@ public:
     ~CorrectionCurveNode() override;
 
 
-    hmi::param::BoolValueLeaf enabled{this, QStringLiteral("enabled"), false};
+    RecordingChoiceLeaf<hmi::param::BoolValueLeaf> enabled{
+        QT_TRANSLATE_NOOP("hmi::KeyedText", "Correction curve enabled"), this, QStringLiteral("enabled"), false};
     // The cursor shows one message in place of the curve.
     hmi::param::BoolValueLeaf messageMode{this, QStringLiteral("messageMode"), false};
     hmi::param::DoubleLeaf tolerance{this, QStringLiteral("tolerance"), defaultTolerance};
@@ -71,7 +73,8 @@ public:
     // Its changes only redraw the curve.
     hmi::param::IntLeaf displayParameter{this, QStringLiteral("displayParameter"), 0};
     // The A-scan's option for the cursor follows it (3: on).
-    hmi::param::IntLeaf optionMode{this, QStringLiteral("optionMode"), 0};
+    RecordingChoiceLeaf<hmi::param::IntLeaf> optionMode{
+        QT_TRANSLATE_NOOP("hmi::KeyedText", "Correction curve mode"), this, QStringLiteral("optionMode"), 0};
 };
 
 // The correction-curve settings and map of a scan list element; null when it has none.

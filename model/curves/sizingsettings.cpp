@@ -35,7 +35,8 @@ SizingBoundedInt::SizingBoundedInt(Param* parent, const QString& name, qint32 hi
 }
 
 SizingKindLeaf::SizingKindLeaf(Param* parent, const QString& name)
-    : SizingBoundedInt(parent, name, SizingSettingsNode::settingsKindMaximum)
+    : RecordingChoiceLeaf(QT_TRANSLATE_NOOP("hmi::KeyedText", "Computed curve mode"), parent, name,
+                          SizingSettingsNode::settingsKindMaximum)
 {
 }
 

@@ -9,6 +9,7 @@
 //     SizingSettingsNode* settings = sizingSettingsOf(entry);
 //     settings->familyParameter.setValue(3.0);
 
+#include "model/config/recordingchoiceleaf.h"
 #include "param/derivedleaf.h"
 #include "param/derivednodes.h"
 #include "param/valueleaf.h"
@@ -47,7 +48,7 @@ private:
 
 // The settings kind; its member node follows the scan's reference level, except while
 // the sizing curves write that level themselves.
-class SizingKindLeaf : public SizingBoundedInt
+class SizingKindLeaf : public RecordingChoiceLeaf<SizingBoundedInt>
 {
 public:
     SizingKindLeaf(hmi::param::Param* parent, const QString& name);

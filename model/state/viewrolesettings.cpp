@@ -56,16 +56,16 @@ constexpr Row viewRoleRows[] = {
         .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::Synchronised", "Ends the trace at the last valid sample of the newest trace."))
         .flags(0x57),
     Row("ViewSettingsRoles::GateGroup1Display")
-        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup1Display", "Gate group 1"))
-        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup1Display", "Shows gate group 1."))
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup1Display", "Recorded curve"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup1Display", "Shows the scan's recorded reference curve while its mode asks for it (3)."))
         .flags(0x57),
     Row("ViewSettingsRoles::GateGroup2Display")
-        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup2Display", "Gate group 2"))
-        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup2Display", "Shows gate group 2."))
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup2Display", "Computed curve"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup2Display", "Shows the scan's computed reference curve while its mode asks for it (3)."))
         .flags(0x57),
     Row("ViewSettingsRoles::GateGroup3Display")
-        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup3Display", "Gate group 3"))
-        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup3Display", "Shows gate group 3."))
+        .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup3Display", "Correction curve"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettingsRoles::GateGroup3Display", "Shows the scan's correction curve while it is enabled and its mode asks for it (3)."))
         .flags(0x57),
     Row("ViewSettingsRoles::FollowedGateMode")
         .label(QT_TRANSLATE_NOOP("ViewSettingsRoles::FollowedGateMode", "Followed gate mode"))

@@ -346,7 +346,7 @@ void AmplitudeCurveCursor::viewNotification(const QList<SampleBuffer>& buffers, 
                                             const int& dataMode)
 {
     PolyCursorBase::viewNotification(buffers, gateMode, dataMode);
-    if (gateMode != 1)
+    if (!carriesTrace(view(), gateMode))
         return;
     QVector<double> reference;
     QList<int> steps;

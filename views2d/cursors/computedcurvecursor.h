@@ -50,6 +50,7 @@ public:
     ~ComputedCurveCursor() override;
 
     hmi::model::ItemMapParam* curveMap() override;
+    void recordPoint() override { recordReference(); }
     // The computed curve has no selectable vertex: after the base's geometry update the
     // vertices are none and the selection 0.
     void modelChanged() override;

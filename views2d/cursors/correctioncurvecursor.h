@@ -63,6 +63,7 @@ public:
 
     bool canEdit() override;
     hmi::model::ItemMapParam* curveMap() override;
+    void recordPoint() override { appendVertex(); }
     void draw(QPainter* painter) override;
     void modelChanged() override;
     void nudge(int steps, int axis) override;
@@ -93,7 +94,8 @@ public slots:
     void nameChanged() override;
     void slotSettingsChanged();
     void adjustmentStep();
-    // The three operations no command is bound to yet: the A-scan frame offers them.
+    // appendVertex is the curve's record command (recordPoint, the A-scan's menus); no
+    // command is bound to the other two yet.
     void clearCurve();
     void appendVertex();
     void startAdjustment(hmi::model::CursorNode* source);

@@ -1,5 +1,6 @@
 #include "views2d/cursors/cursorbase.h"
 
+#include "views2d/axisranges.h"
 #include "views2d/cursors/positionlabel.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewlocker.h"
@@ -1064,6 +1065,12 @@ void CursorBase::measureAt(const QList<SampleBuffer>& buffers, int gateMode, int
     }
     storeSample(false, valid, 0, position, cellX, cellY, value, extra);
     flushSamples();
+}
+
+double CursorBase::amplitudePerCode() const
+{
+    const int fullScale = m_view ? m_view->grid().fullScaleCode : 0;
+    return fullScale > 0 ? amplitudeFullScalePercent / fullScale : 0.0;
 }
 
 double CursorBase::referenceValueOf(hmi::model::CursorMeasurements* point)

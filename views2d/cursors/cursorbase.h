@@ -217,8 +217,10 @@ public:
     // A frame index outside [0, count) is moved to the middle frame (rounded down) and the
     // coordinate by as many frames of step; inside, or with no frames, both stay.
     static int keepInRecordedRange(int index, int count, double step, double& coordinate);
-    // A 16-bit sample in percent of full scale.
-    static double amplitudePercent(qint16 sample) { return double(sample) * 100.0 / 32767.0; }
+    // The view's amplitude scale: percent of full scale per sample code (the recording's
+    // full scale is 100 %), 0 without a full scale; and a 16-bit sample in percent.
+    double amplitudePerCode() const;
+    double amplitudePercent(qint16 sample) const { return double(sample) * amplitudePerCode(); }
     // The view type codes whose positions are relative to the cursor's first point.
     static bool usesRelativeCoordinates(int typeCode);
     // The value a relative position is taken from: the x of the point's reference point

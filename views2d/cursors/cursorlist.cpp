@@ -477,6 +477,41 @@ void CursorList::deleteSelected()
     }
 }
 
+namespace {
+
+PolyCursorBase* curveCursorOf(CursorBase* cursor)
+{
+    return qobject_cast<PolyCursorBase*>(cursor);
+}
+
+} // namespace
+
+bool CursorList::hasCurveCursor() const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (curveCursorOf(m_cursors[size_t(i)]))
+            return true;
+    return false;
+}
+
+bool CursorList::recordCurvePoint()
+{
+    PolyCursorBase* curve = curveCursorOf(m_current);
+    for (int i = 0; !curve && i < m_count; ++i)
+        curve = curveCursorOf(m_cursors[size_t(i)]);
+    if (!curve)
+        return false;
+    // A refused point is told to the user by the curve; nothing crosses the event loop.
+    try {
+        curve->recordPoint();
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("View %1: the curve took no point: %2")
+                     .arg(m_view->viewId(), QString::fromLocal8Bit(e.what())));
+    }
+    m_view->repaint();
+    return true;
+}
+
 // --- selection ---------------------------------------------------------------------------------
 
 QString CursorList::currentCursorId() const

@@ -88,6 +88,10 @@ public:
     void removeCursorsOfKind(int kind);
     void removeCursorById(const QString& id);
     void deleteSelected();
+    // The user's record command on the view's curves: the current cursor's when it is a
+    // curve cursor, else the first curve cursor's in the list. False without one.
+    bool recordCurvePoint();
+    bool hasCurveCursor() const;
     QString currentCursorId() const;
     void setCurrent(int index);
     void selectFrom(int index, bool forward);

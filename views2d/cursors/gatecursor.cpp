@@ -116,8 +116,7 @@ double GateCursor::levelFactor() const
 
 double GateCursor::amplitudeFactor() const
 {
-    const int fullScale = view()->grid().fullScaleCode;
-    return fullScale > 0 ? amplitudeFullScalePercent / fullScale : 0.0;
+    return amplitudePerCode();
 }
 
 qint16 GateCursor::levelCode(double level, double factor)
@@ -393,12 +392,15 @@ void GateCursor::storeInvalidSamples()
     flushSamples();
 }
 
+bool carriesTrace(const ViewBase* view, int dataMode)
+{
+    const auto* shown = qobject_cast<const AScanView*>(view);
+    return dataMode == 1 || (shown && dataMode == shown->firstStageCode());
+}
+
 void GateCursor::viewNotification(const QList<SampleBuffer>& buffers, const int& dataMode1, const int& /*dataMode2*/)
 {
-    // The A-scan hands its data with its plan's first stage code (0) as the first mode: its
-    // trace all the same, the first buffer the law and frame its cursor follows.
-    const auto* shown = qobject_cast<const AScanView*>(view());
-    if (dataMode1 != 1 && !(shown && dataMode1 == shown->firstStageCode()))
+    if (!carriesTrace(view(), dataMode1))
         return;
     const bool hasData = !buffers.isEmpty() && buffers.first().count() > 0;
     bool enabled = false;

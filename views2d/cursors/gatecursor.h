@@ -36,6 +36,11 @@ public:
     virtual double amplitudeRelativeToCurve(const SampleBuffer& trace, int sampleIndex, int offset) = 0;
 };
 
+// Whether a view's notification hands its cursors the A-scan's trace, by its first data
+// mode: the trace mode (1), or the A-scan's plan's first stage code, with which the A-scan
+// hands its trace all the same (the first buffer the law and frame its cursor follows).
+bool carriesTrace(const ViewBase* view, int dataMode);
+
 // Where a new gate starts and ends along the sample axis, and its level.
 struct GatePlacement
 {

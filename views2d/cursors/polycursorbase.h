@@ -44,6 +44,10 @@ public:
     // The scan's map of curves keyed by frameIndex; null when the scan has none. Takes the
     // tree lock.
     virtual hmi::model::ItemMapParam* curveMap() = 0;
+    // The user's command that gives the curve its next point, as the kind takes one: the
+    // recorded curve the gate's peak, the computed curve its reference echo, the correction
+    // curve a vertex after its last. A curve that takes no points ignores it.
+    virtual void recordPoint() {}
 
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }

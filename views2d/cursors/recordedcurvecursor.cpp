@@ -100,8 +100,9 @@ void RecordedCurveCursor::deleteSelectedVertex()
 
 void RecordedCurveCursor::recordGatePoint()
 {
-    // A data file's curves are what the inspection was sized with: shown, never changed.
-    if (!canEdit())
+    // The inspector records the curve from the echoes of a reference recording too: only a
+    // hidden curve takes no point.
+    if (!m_enabled || !curveMap())
         return;
     ParamSysLocker locker;
     MeasurementSample reading;

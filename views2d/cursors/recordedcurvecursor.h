@@ -34,6 +34,7 @@ public:
     ~RecordedCurveCursor() override;
 
     hmi::model::ItemMapParam* curveMap() override;
+    void recordPoint() override { recordGatePoint(); }
 
     // The scan's curve settings and whether they enable the curve. Caller holds the tree lock.
     static hmi::model::CurveSettingsNode* settingsOf(const hmi::model::ScanNode& scan);

@@ -16,7 +16,9 @@
 #include "model/curves/sizingsettings.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/curvegroups.h"
 #include "model/state/scanvaluesrecord.h"
+#include "model/state/switchableleaf.h"
 #include "model/state/tests/cursortestsupport.h"
 #include "model/state/viewnode.h"
 
@@ -39,6 +41,24 @@ inline void followLaw(ViewBase& view, int law)
     // A new point is on no record yet: onto the first, then to the law.
     point->setPositionFromView(0, 0);
     point->pathIndex->setValue(law);
+}
+
+// Makes a scan's curve group ask for its curve (its mode, its own switch when it has one)
+// and turns the view's switch for it on, so that the A-scan keeps the group's curve cursor
+// through its configuration changes; the switch is offered once the A-scan has heard of
+// the group (the test's event loop runs the A-scan's configuration change).
+inline void showCurveGroup(ViewBase& view, hmi::model::CurveGroup group)
+{
+    ParamSysLocker locker(false);
+    const hmi::model::CurveGroupLeaves leaves = hmi::model::curveGroupLeaves(*view.viewNode()->scan(), group);
+    leaves.mode->setValue(hmi::model::curveGroupMode);
+    if (leaves.active)
+        leaves.active->setValue(true);
+    hmi::model::ViewItemWriteLock write(view.viewNode());
+    auto* display = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(view.viewNode()->settings,
+                                                                               hmi::model::curveGroupDisplaySwitch(group));
+    display->setSwitchedOn(true);
+    display->setValue(true);
 }
 
 // A gate of the view on [sample - 20, sample + 20] of the law at a level (percent) that has

@@ -7,6 +7,7 @@
 #include "viewtestsupport.h"
 
 #include "views2d/ascanview.h"
+#include "views2d/cursors/cursorkinds.h"
 #include "views2d/indexmaps.h"
 #include "views2d/viewkinds.h"
 
@@ -18,7 +19,9 @@
 #include "model/config/scannode.h"
 #include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
+#include "model/state/curvegroups.h"
 #include "model/state/scanvaluesrecord.h"
+#include "model/state/switchableleaf.h"
 #include "model/state/viewnode.h"
 #include "model/state/viewrolesettings.h"
 #include "model/worker/framelayout.h"
@@ -909,6 +912,81 @@ private slots:
             QCOMPARE(bindings.at(i).cursorId, hosted.view->boundCursorId());
             QCOMPARE(bindings.at(i).fileId, file->objectName());
         }
+    }
+
+
+    // The A-scan offers a curve group's display switch exactly while the scan's group asks
+    // for its curve (mode 3, and the group active), and keeps the group's curve cursor
+    // while the switch is on as well; a group that stops asking takes its cursor away.
+    void curveCursorsFollowTheirGroups_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("offered");
+        using hmi::model::CurveGroup;
+        const struct
+        {
+            const char* name;
+            CurveGroup group;
+            int kind;
+        } groups[] = {{"recorded", hmi::model::RecordedCurveGroup, hmi::views2d::RecordedCurveKind},
+                      {"computed", hmi::model::ComputedCurveGroup, hmi::views2d::ComputedCurveKind},
+                      {"correction", hmi::model::CorrectionCurveGroup, hmi::views2d::CorrectionCurveKind}};
+        for (const auto& g : groups) {
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(g.name), QLatin1String(what))));
+            };
+            row("asked and shown") << int(g.group) << g.kind << 3 << true << true << true;
+            row("asked, not shown") << int(g.group) << g.kind << 3 << true << false << true;
+            row("another mode") << int(g.group) << g.kind << 2 << true << true << false;
+        }
+        // Only the correction curve has an active switch of its own.
+        QTest::newRow("correction, not enabled") << int(hmi::model::CorrectionCurveGroup)
+                                                 << int(hmi::views2d::CorrectionCurveKind) << 3 << false << true << false;
+    }
+    void curveCursorsFollowTheirGroups()
+    {
+        QFETCH(int, group);
+        QFETCH(int, kind);
+        QFETCH(int, mode);
+        QFETCH(bool, active);
+        QFETCH(bool, display);
+        QFETCH(bool, offered);
+        HostedAScan hosted(m_rows.open(runFile("vlcfg")));
+        const auto curveGroup = hmi::model::CurveGroup(group);
+        hmi::model::SwitchableBoolLeaf* switchLeaf = nullptr;
+        {
+            ParamSysLocker locker(false);
+            hmi::model::ViewNode* node = hosted.view->viewNode();
+            const hmi::model::CurveGroupLeaves leaves = hmi::model::curveGroupLeaves(*node->scan(), curveGroup);
+            QVERIFY(leaves.mode);
+            leaves.mode->setValue(mode);
+            if (leaves.active)
+                leaves.active->setValue(active);
+            switchLeaf = hmi::model::viewRoleSetting<hmi::model::SwitchableBoolLeaf>(node->settings,
+                                                                                    hmi::model::curveGroupDisplaySwitch(curveGroup));
+            QVERIFY(switchLeaf);
+            hmi::model::ViewItemWriteLock write(node);
+            switchLeaf->setValue(display);
+        }
+        QTRY_COMPARE(switchLeaf->isSwitchedOn(), offered);
+        QTRY_COMPARE(hosted.view->cursors().hasKind(kind), offered && display);
+        // The other groups' curves stay away.
+        for (int other : {int(hmi::views2d::RecordedCurveKind), int(hmi::views2d::ComputedCurveKind),
+                          int(hmi::views2d::CorrectionCurveKind)})
+            if (other != kind)
+                QVERIFY(!hosted.view->cursors().hasKind(other));
+        if (!offered || !display)
+            return;
+        {
+            ParamSysLocker locker(false);
+            hmi::model::curveGroupLeaves(*hosted.view->viewNode()->scan(), curveGroup).mode->setValue(0);
+        }
+        QTRY_VERIFY(!hosted.view->cursors().hasKind(kind));
+        QVERIFY(!switchLeaf->isSwitchedOn());
     }
 
 private:

@@ -41,6 +41,7 @@ struct ComputingScene : HostedView
             ComputedCurveCursor::settingsOf(*view->viewNode()->scan())
                 ->settingsKind.setValue(ComputedCurveCursor::computedCurveKindValue);
         }
+        showCurveGroup(*view, hmi::model::ComputedCurveGroup);
         id = view->cursors().addComputedCurveCursor();
         curve = qobject_cast<ComputedCurveCursor*>(view->cursors().findByKind(ComputedCurveKind));
     }

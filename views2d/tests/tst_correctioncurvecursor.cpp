@@ -49,6 +49,7 @@ struct HostedCurve : HostedView
         // Each row starts without curves.
         curves()->clearItems();
         settings()->enabled.setValue(true);
+        showCurveGroup(*view, hmi::model::CorrectionCurveGroup);
         hmi::model::ViewItemWriteLock write(view->viewNode());
         view->viewNode()->editFlag.setValue(true);
     }

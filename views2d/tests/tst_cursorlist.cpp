@@ -947,7 +947,7 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("extra");
         // The sample axis spans 50 units over the buffer's samples (at + 8 of them).
-        QTest::newRow("half scale") << 0 << 2 << 16384 << true << true << 0 << false << 0 << false << true << 0.0;
+        QTest::newRow("half scale") << 0 << 2 << 8189 << true << true << 0 << false << 0 << false << true << 0.0;
         QTest::newRow("negative") << 0 << 2 << -32752 << true << true << 0 << false << 0 << false << true << 0.0;
         QTest::newRow("no data marker") << 0 << 2 << 32753 << true << true << 0 << false << 0 << false << false << 0.0;
         QTest::newRow("negative no data") << 0 << 2 << -32760 << true << true << 0 << false << 0 << false << false
@@ -1038,7 +1038,8 @@ private slots:
             QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), 7.0);
             return;
         }
-        const double expected = valid ? double(sample) * 100.0 / 32767.0 : 0.0;
+        // The recording's full scale: 16377 codes are 100 %.
+        const double expected = valid ? double(sample) * 100.0 / 16377.0 : 0.0;
         QCOMPARE(node->measurementValid.value(), valid);
         QCOMPARE(cursor->keptSample(false).valid, valid);
         QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), expected);
@@ -1142,7 +1143,7 @@ private slots:
         ParamSysLocker locker;
         CursorNode* node = cursor->node();
         QVERIFY(node->measurementValid.value());
-        QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), (2000.0 + sampleIndex) * 100.0 / 32767.0);
+        QCOMPARE(node->firstMeasurement.sizingAmplitude->value(), (2000.0 + sampleIndex) * 100.0 / 16377.0);
     }
 
     // A position from pixels on a view of relative coordinates is taken from the first

@@ -89,6 +89,8 @@ struct Session : HostedView
             view->viewNode()->editFlag.setValue(true);
             device = file->config()->inspection()->devReference()->target()->objectName();
         }
+        for (const auto group : {hmi::model::CorrectionCurveGroup, hmi::model::RecordedCurveGroup, hmi::model::ComputedCurveGroup})
+            showCurveGroup(*view, group);
         // Correction values are held within the device's gain limits.
         if (device != QLatin1String("sampleReplay"))
             worker = std::make_unique<curvetest::LimitWorker>(device, -400, 400);
@@ -261,10 +263,22 @@ private slots:
         session.recorded->setCurrentFlag(true);
         session.recorded->deleteSelectedVertex();
         session.recorded->clearCurveSet();
-        // Nor does the gate's echo become a recorded point.
+        QCOMPARE(pointsOf(session.recorded->curveMap(), law), points);
+        // The gate's echo becomes a recorded point all the same: a reference curve is
+        // recorded from a recording of the reference block's holes.
         session.echo(250, 30.0);
         session.recorded->recordGatePoint();
-        QCOMPARE(pointsOf(session.recorded->curveMap(), law), points);
+        const Points recorded = pointsOf(session.recorded->curveMap(), law);
+        QCOMPARE(recorded.size(), points.size() + 1);
+        QCOMPARE(recorded.at(2).first, 250);
+        QVERIFY2(std::abs(recorded.at(2).second - 30.0) < 0.01, qPrintable(QString::number(recorded.at(2).second)));
+        // The stored points keep their samples; a scan level other than the curve's
+        // reference moved them all by one factor first.
+        const Points kept = recorded.mid(0, 2) + recorded.mid(3);
+        for (int i = 0; i < points.size(); ++i) {
+            QCOMPARE(kept.at(i).first, points.at(i).first);
+            QVERIFY(std::abs(kept.at(i).second / points.at(i).second - kept.at(0).second / points.at(0).second) < 1e-9);
+        }
     }
 
 private:

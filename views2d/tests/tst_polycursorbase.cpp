@@ -75,6 +75,8 @@ struct CurveScene : HostedView
     explicit CurveScene(FileNode* file)
         : HostedView(file, AScanView::typeCode, QSize(200, 100), 0)
     {
+        // The A-scan keeps a cursor of the correction curve's kind while its group asks.
+        showCurveGroup(*view, hmi::model::CorrectionCurveGroup);
         curve = new LaidOutCurve(view.get());
         view->cursors().append(curve);
     }

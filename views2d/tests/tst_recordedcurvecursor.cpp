@@ -56,6 +56,8 @@ struct RecordingScene : HostedView
     {
         followLaw(*view, law);
         enableCurve(*view, enabled);
+        if (enabled)
+            showCurveGroup(*view, hmi::model::RecordedCurveGroup);
         id = view->cursors().addRecordedCurveCursor();
         curve = qobject_cast<RecordedCurveCursor*>(view->cursors().findByKind(RecordedCurveKind));
     }

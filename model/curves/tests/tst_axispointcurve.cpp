@@ -138,9 +138,10 @@ private slots:
         QVERIFY(appended >= 2);
         QCOMPARE(host.listChanges, appended);
         QVERIFY(curve.size() <= AxisPointCurve::pointLimit);
+        // Each point goes after the last one: the indices ascend.
         const QList<int> indices = indicesOf(curve.points());
         for (int i = 1; i < indices.size(); ++i)
-            QVERIFY2(indices.at(i) != indices.at(i - 1), qPrintable(QString::number(i)));
+            QVERIFY2(indices.at(i) > indices.at(i - 1), qPrintable(QString::number(i)));
         // A full curve takes no more.
         AxisPointList full;
         for (int i = 0; i < AxisPointCurve::pointLimit; ++i)
