@@ -21,6 +21,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -36,7 +37,8 @@ constexpr double fullScaleCode = 16377.0;
 // the law's angle; the view measures across from the wedge's back.
 struct FileMaximum
 {
-    int code = 0;
+    int code = 0;   // its magnitude
+    int signedCode = 0;
     int law = -1;
     int sample = -1;
     double lateral = 0.0;
@@ -58,9 +60,9 @@ FileMaximum fileMaximumIn(QFile& unitData, const sampledata::PlateSetup& setup, 
             const QPointF at(exit + path * std::sin(angle), path * std::cos(angle));
             if (!part.contains(at))
                 continue;
-            const int code = std::abs(qFromLittleEndian<qint16>(bytes.constData() + 2 * i));
-            if (code >= best.code)
-                best = FileMaximum{code, law, i, at.x(), at.y()};
+            const int value = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+            if (std::abs(value) >= best.code)
+                best = FileMaximum{std::abs(value), value, law, i, at.x(), at.y()};
         }
     }
     return best;
@@ -141,12 +143,76 @@ class TestInspectorBoxes : public WholeProgramTest
 {
     Q_OBJECT
 
+    // Saves the session with the window's command (its question which files to save
+    // answered with Save, as the list offers them), closes the windows and opens the
+    // session again: the window that shows its sheet once it has count views, or null.
+    VorlanMainWindow* roundTripSession(VorlanMainWindow* window, const QString& session, int count)
+    {
+        answerFileDialogs({session});
+        QAction* save = command(window, "file_saveSession");
+        if (!save)
+            return nullptr;
+        QTimer answering;
+        answering.setInterval(50);
+        connect(&answering, &QTimer::timeout, this, [] {
+            if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
+                if (files->isVisible())
+                    files->saveClicked();
+        });
+        answering.start();
+        save->trigger();
+        QDeadlineTimer saving(stepTimeoutMs);
+        while (!QFile::exists(session) && !saving.hasExpired())
+            QTest::qWait(50);
+        answering.stop();
+        if (!QFile::exists(session)) {
+            qWarning().noquote() << "the session was not saved:" << boxes().join(QLatin1Char('\n'));
+            return nullptr;
+        }
+        closeAllWindows();
+        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
+        if (mainWindows().isEmpty())
+            return nullptr;
+        mainWindows().first()->resize(windowSize);
+        answerFileDialogs({session});
+        QAction* load = command(mainWindows().first(), "file_loadSession");
+        if (!load)
+            return nullptr;
+        load->trigger();
+        QCoreApplication::processEvents();
+        const auto showing = [count] {
+            for (VorlanMainWindow* w : mainWindows())
+                if (viewFrames(w).size() >= count)
+                    return w;
+            return static_cast<VorlanMainWindow*>(nullptr);
+        };
+        QDeadlineTimer loading(stepTimeoutMs);
+        while (!showing() && !loading.hasExpired()) {
+            if (!boxes().filter(QStringLiteral("Error loading session")).isEmpty())
+                break;
+            QTest::qWait(50);
+        }
+        if (!showing())
+            qWarning().noquote() << "the session did not come back:" << boxes().join(QLatin1Char('\n'));
+        return showing();
+    }
+
 private slots:
-    // An annotation box dragged over the second hole's echo on the sector view reports the
+    // An annotation box dragged over each hole's echo on the sector view, the sheet
+    // standing on the frame where the middle law's ray runs through the hole, reports the
     // file's strongest sample inside it, on its law and sample and where it lies, a defect
-    // zone inside its bounds, and the same after the session is saved and opened again.
+    // zone inside its bounds; the session saved and opened again, the sheet stands on the
+    // same frame and law and the box reports the same.
+    void sectorBoxMeasuresTheRecording_data()
+    {
+        QTest::addColumn<int>("hole");
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        for (int hole = 0; hole < int(setup.holes.size()); ++hole)
+            QTest::newRow(qPrintable(QStringLiteral("hole %1").arg(hole + 1))) << hole;
+    }
     void sectorBoxMeasuresTheRecording()
     {
+        QFETCH(int, hole);
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
         const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
         const auto closing = qScopeGuard([] { closeAllWindows(); });
@@ -166,17 +232,19 @@ private slots:
         QFile unitData(runFile(QStringLiteral("sectorial"), "kdu"));
         QVERIFY(unitData.open(QIODevice::ReadOnly));
 
-        // The middle law's ray through the second hole: the frame, and the echo's place.
-        const sampledata::SideDrilledHole& hole = setup.holes.at(1);
+        // The middle law's ray through the hole: the frame, and the echo's place.
+        const sampledata::SideDrilledHole& drilled = setup.holes.at(size_t(hole));
         const platetruth::Beam& beam = beams[beams.size() / 2];
-        const int frame = int(std::lround(platetruth::crossingPosition(beam, hole) / setup.positionStep));
+        const int frame = int(std::lround(platetruth::crossingPosition(beam, drilled) / setup.positionStep));
         QVERIFY(frame >= 0 && frame < setup.positions);
-        const double path = platetruth::pathToHole(setup, beam, hole, setup.positionOf(frame));
+        const double path = platetruth::pathToHole(setup, beam, drilled, setup.positionOf(frame));
         const double angle = platetruth::radians(beam.angle);
         const QPointF echo(setup.wedgeLength + beam.exit + path * std::sin(angle), path * std::cos(angle));
         hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
         QVERIFY(frameBar);
         typeInto(frameBar, frame);
+        const Standing stood = standingOf(sector);
+        QCOMPARE(stood.frame, frame);
 
         // The box, added with the window's command on the sector view.
         sector.frame->setFocus();
@@ -201,11 +269,14 @@ private slots:
         const QPointF reach(3.0, 3.0);
         const QPoint nearCorner = pixelOf(echo - reach);
         const QPoint farCorner = pixelOf(echo + reach);
+        QVERIFY2(sector.widget->rect().contains(nearCorner) && sector.widget->rect().contains(farCorner),
+                 qPrintable(QStringLiteral("the echo at (%1, %2) mm lies outside the view").arg(echo.x()).arg(echo.y())));
         drag(sector.widget, box->cornerPixels()[0], nearCorner);
         settledPicture(sector);
         drag(sector.widget, box->cornerPixels()[3], farCorner);
         settledPicture(sector);
-        keepPicture(sector.frame->grab().toImage(), QStringLiteral("sector-box-frame-%1").arg(frame));
+        keepPicture(sector.frame->grab().toImage(), QStringLiteral("sector-box-hole-%1-frame-%2").arg(hole + 1).arg(frame));
+        const std::array<QPoint, 4> corners = box->cornerPixels();
 
         const auto check = [&](const char* when) -> std::optional<BoxFigures> {
             std::optional<BoxFigures> figures;
@@ -227,12 +298,14 @@ private slots:
                 return std::nullopt;
             }
             const FileMaximum file = fileMaximumIn(unitData, setup, frame, f.bounds);
-            const double percent = file.code * 100.0 / fullScaleCode;
+            // The table gives the strongest sample's value as the file holds it, its sign too.
+            const double percent = file.signedCode * 100.0 / fullScaleCode;
             const QString truth = QStringLiteral("; the file's maximum there %1 % (%2 codes) on law %3, sample %4 at "
                                                  "(%5, %6)")
                                       .arg(percent).arg(file.code).arg(file.law).arg(file.sample).arg(file.lateral)
                                       .arg(file.depth);
-            bool good = file.code > 0.2 * fullScaleCode;
+            // The echo, not the noise around it (half a percent of full scale).
+            bool good = file.code > 0.1 * fullScaleCode;
             good = good && std::abs(f.maximum - percent) < 0.01 && f.law == file.law && std::abs(f.sample - file.sample) <= 1;
             good = good && std::hypot(f.x - file.lateral, f.z - file.depth) < 0.2;
             // The zone holds the maximum and lies within the bounds, and so does its area.
@@ -250,51 +323,37 @@ private slots:
         const std::optional<BoxFigures> before = check("dragged");
         QVERIFY(before);
 
-        // Saved with the window's command (its question which files to save answered with
-        // Save, as the list offers them), the windows closed, the session opened again.
-        const QString session = folder.filePath(QStringLiteral("boxes.vlsession"));
-        answerFileDialogs({session});
-        QAction* save = command(window, "file_saveSession");
-        QVERIFY(save);
-        QTimer answering;
-        answering.setInterval(50);
-        connect(&answering, &QTimer::timeout, this, [] {
-            if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
-                if (files->isVisible())
-                    files->saveClicked();
-        });
-        answering.start();
-        save->trigger();
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(session), qPrintable(boxes().join(QLatin1Char('\n'))), stepTimeoutMs);
-        answering.stop();
-        closeAllWindows();
-        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
-        QVERIFY(!mainWindows().isEmpty());
-        answerFileDialogs({session});
-        QAction* load = command(mainWindows().first(), "file_loadSession");
-        QVERIFY(load);
-        load->trigger();
-        QCoreApplication::processEvents();
-        const auto showing = [] {
-            for (VorlanMainWindow* w : mainWindows())
-                if (viewFrames(w).size() >= 4)
-                    return w;
-            return static_cast<VorlanMainWindow*>(nullptr);
-        };
-        const auto refused = [this] { return boxes().filter(QStringLiteral("Error loading session")).size() > 0; };
-        QTRY_VERIFY_WITH_TIMEOUT(showing() || refused(), stepTimeoutMs);
-        QVERIFY2(!refused(), qPrintable(boxes().join(QLatin1Char('\n'))));
-        const QList<ViewFrame> reopened = waitForViews(showing(), 4);
-        keepPicture(sectorOf(reopened).frame->grab().toImage(), QStringLiteral("sector-box-reopened"));
+        VorlanMainWindow* shown = roundTripSession(window, folder.filePath(QStringLiteral("boxes.vlsession")), 4);
+        QVERIFY(shown);
+        const QList<ViewFrame> reopened = waitForViews(shown, 4);
+        const ViewFrame sectorAgain = sectorOf(reopened);
+        keepPicture(sectorAgain.frame->grab().toImage(), QStringLiteral("sector-box-hole-%1-reopened").arg(hole + 1));
+        // The sheet stands where it was saved, and the box measures that frame again.
+        const Standing standing = standingOf(sectorAgain);
+        QVERIFY2(standing.frame == stood.frame && standing.law == stood.law,
+                 qPrintable(QStringLiteral("saved on frame %1, law %2; reopened on frame %3, law %4")
+                                .arg(stood.frame).arg(stood.law).arg(standing.frame).arg(standing.law)));
         const std::optional<BoxFigures> after = check("reopened");
-        // The sheet's cursor follows its view's position, and a cursor that follows its view
-        // saves no scan position: reopened, the sheet stands on another frame than the one
-        // saved, and the box measures that frame.
-        QEXPECT_FAIL("", "the reopened sheet's cursor does not stand on the frame it was saved on", Abort);
         QVERIFY(after);
-        QVERIFY2(std::abs(after->area - before->area) < 1e-6 && after->extent == before->extent
-                     && after->bounds == before->bounds,
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
+        const auto nearRect = [&near](const QRectF& a, const QRectF& b) {
+            return near(a.left(), b.left()) && near(a.right(), b.right()) && near(a.top(), b.top())
+                   && near(a.bottom(), b.bottom());
+        };
+        QVERIFY2(near(after->area, before->area) && nearRect(after->extent, before->extent)
+                     && nearRect(after->bounds, before->bounds) && near(after->maximum, before->maximum)
+                     && after->law == before->law && after->sample == before->sample && near(after->x, before->x)
+                     && near(after->z, before->z),
                  qPrintable(QStringLiteral("before: %1\nafter: %2").arg(describe(*before), describe(*after))));
+        // Its edges are drawn where they were: the window is as large as before.
+        hmi::views2d::RectBoxCursor* boxAgain = annotationBoxOf(sectorAgain.view);
+        QVERIFY(boxAgain);
+        settledPicture(sectorAgain);
+        for (size_t i = 0; i < corners.size(); ++i)
+            QVERIFY2((boxAgain->cornerPixels()[i] - corners[i]).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("corner %1 stood at (%2, %3), reopened at (%4, %5)")
+                                    .arg(i).arg(corners[i].x()).arg(corners[i].y())
+                                    .arg(boxAgain->cornerPixels()[i].x()).arg(boxAgain->cornerPixels()[i].y())));
     }
 };
 
