@@ -13,11 +13,14 @@
 #include "param/paramsys.h"
 #include "tools/sampledata/platemodel.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/positionlabel.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QFile>
 #include <QMenu>
 #include <QScopeGuard>
@@ -247,6 +250,89 @@ private slots:
                  qPrintable(QStringLiteral("stepped to frame %1, law %2: the cursor stands on %3, %4")
                                 .arg(target.frame).arg(target.law).arg(stepped.frame).arg(stepped.law)));
         checkExport(window, *ascan, setup, unitData, run + QStringLiteral("-stepped"));
+    }
+    // The sector view's crosshair stands where the sheet's cursor stands, as the bar of
+    // the scan position and the C-scan's keys move it: on its frame, its law and its sample,
+    // drawn where the law's ray puts that sample against the view's rulers; its label at
+    // the bottom edge reads what the ruler under it reads.
+    void sectorCrosshairFollowsTheSheetsCursor()
+    {
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        const auto frameOf = [&frames](int typeCode) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
+        };
+        const ViewFrame sector = frameOf(0);
+        const ViewFrame cscan = frameOf(7);
+        QVERIFY(sector.view && cscan.view);
+        hmi::views2d::CursorBase* crosshair = nullptr;
+        for (int i = 0; i < sector.view->cursors().count(); ++i)
+            if (sector.view->cursors().at(i)->kind() == hmi::views2d::LinkedCrosshairKind)
+                crosshair = sector.view->cursors().at(i);
+        QVERIFY2(crosshair, "the sector view has no crosshair of its own");
+        hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        QVERIFY(frameBar);
+        const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+        const auto down = rulerSpan(sector, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY(across && down);
+
+        // Two frames, and the law stepped twice on the C-scan at each, towards the first
+        // law: as the C-scan's ruler across the laws runs.
+        const auto lawSpan = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY(lawSpan && lawSpan->first != lawSpan->second);
+        const Qt::Key towardsFirst = lawSpan->second > lawSpan->first ? Qt::Key_Up : Qt::Key_Down;
+        for (const int frame : {setup.positions / 3, setup.positions / 2}) {
+            typeInto(frameBar, frame);
+            for (int press = 0; press < 2; ++press) {
+                cscan.widget->setFocus();
+                QTest::keyClick(cscan.widget, towardsFirst);
+                QCoreApplication::processEvents();
+                settledPicture(sector);
+                const Standing sheet = standingOf(sector);
+                QCOMPARE(sheet.frame, frame);
+                QVERIFY(sheet.law >= 0 && sheet.law < int(beams.size()));
+                int crossFrame = -1;
+                int crossLaw = -1;
+                {
+                    hmi::param::ParamSysLocker locker;
+                    hmi::model::CursorNode* own = crosshair->node();
+                    QVERIFY(own && own->point(0));
+                    crossFrame = own->point(0)->yIndex->value();
+                    crossLaw = own->point(0)->pathIndex->value();
+                }
+                const QString where = QStringLiteral("the sheet on frame %1, law %2; the crosshair on frame %3, law %4")
+                                          .arg(sheet.frame).arg(sheet.law).arg(crossFrame).arg(crossLaw);
+                QVERIFY2(crossFrame == sheet.frame && crossLaw == sheet.law, qPrintable(where));
+                // Drawn inside the band of its law: seen from the law's exit point, across from
+                // the wedge's back, within half a step of the law's angle.
+                const platetruth::Beam& beam = beams[size_t(sheet.law)];
+                const QPoint drawn = crosshair->pixel(0);
+                const QSize size = sector.widget->size();
+                const QPointF read(across->first + (across->second - across->first) * drawn.x() / size.width(),
+                                   down->first + (down->second - down->first) * drawn.y() / size.height());
+                const double pixelMm = std::abs(across->second - across->first) / size.width();
+                const double seen = std::atan2(read.x() - (setup.wedgeLength + beam.exit), read.y()) * 180.0 / platetruth::pi;
+                QVERIFY2(read.y() > 0.0 && std::abs(seen - beam.angle) <= setup.angleStep / 2.0 + 0.5,
+                         qPrintable(QStringLiteral("%1: drawn at (%2, %3) mm by the rulers, %4 degrees from the exit "
+                                                   "point of the law of %5 degrees")
+                                        .arg(where).arg(read.x()).arg(read.y()).arg(seen).arg(beam.angle)));
+                hmi::views2d::PositionLabel* label = crosshair->positionLabel(hmi::views2d::PositionLabel::BottomEdge);
+                QString text;
+                int x = 0;
+                int y = 0;
+                QVERIFY(label && label->compute(text, x, y));
+                static const QRegularExpression number(QStringLiteral("^-?[0-9.]+"));
+                const QRegularExpressionMatch value = number.match(text);
+                QVERIFY2(value.hasMatch() && std::abs(value.captured().toDouble() - read.x()) < 0.05 + pixelMm,
+                         qPrintable(QStringLiteral("%1: the label reads \"%2\" where the ruler reads %3")
+                                        .arg(where, text).arg(read.x())));
+            }
+        }
+        keepPicture(sector.frame->grab().toImage(), QStringLiteral("sector-crosshair"));
     }
     // A hyperbolic cursor made from the TOFD view's menu is saved with the session and is
     // there again, on the TOFD view, once the session is opened again.

@@ -340,10 +340,18 @@ void LinkedCrosshairCursor::applyViewLinks()
         } catch (const Exception&) {
             bound = nullptr;
         }
-        if (bound && bound->viewRef.requestedName() != ownView)
-            linkAll(LinkedCrosshairKind, bound->viewRef.requestedName(),
-                    {hmi::model::StyleHandle(6), hmi::model::StyleHandle(7), hmi::model::StyleHandle(2),
-                     own->styles.first, own->styles.second});
+        if (bound && bound->viewRef.requestedName() != ownView && bound->points->elementCount() > 0) {
+            const std::initializer_list<hmi::model::StyleHandle> shared = {
+                hmi::model::StyleHandle(6), hmi::model::StyleHandle(7), hmi::model::StyleHandle(2), own->styles.first,
+                own->styles.second};
+            linkAll(LinkedCrosshairKind, bound->viewRef.requestedName(), shared);
+            // The view that holds the sheet's cursor shows it as its crosshair and makes no
+            // crosshair of its own: this one joins that cursor, and takes its place rather
+            // than giving it this one's.
+            if (bound->kindValue() != LinkedCrosshairKind)
+                for (const hmi::model::StyleHandle& handle : shared)
+                    handle.linkCursors(bound->point(0), ownPoint);
+        }
         // On the sector views of a scan that starts at zero the crosshair and the view's
         // angular cursors share their x.
         hmi::model::ScanNode* scan = nullptr;

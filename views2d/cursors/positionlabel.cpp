@@ -56,6 +56,12 @@ QString PositionLabel::quantityText(int quantity) const
         // The metal path relative to a view's path reference: the views that keep one
         // answer it; with none (0) the metal path itself is shown.
         const hmi::model::StyleHandle style(quantity);
+        // At a view's edge the label reads as the ruler beside it: the point's x and z in
+        // the scan's plane, which the view's axes lay out, not the same point in the frame
+        // the measurements are given in (the wedge's length along x away).
+        const bool planeAxis = quantity == int(hmi::model::StyleKind::XAxis) || quantity == int(hmi::model::StyleKind::ZAxis);
+        if (planeAxis && m_placement != BesidePoint)
+            return leafText(style.sourceNodeOf(record));
         return leafText(style.coordinateLeafOf(record));
     }
     auto* point = dynamic_cast<hmi::model::CursorMeasurements*>(record);
