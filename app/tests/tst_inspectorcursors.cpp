@@ -15,6 +15,7 @@
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/hyperboliccursor.h"
 #include "views2d/cursors/positionlabel.h"
 
 #include <QContextMenuEvent>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace wholeprogram;
 
@@ -134,6 +136,67 @@ QList<hmi::model::PointPosition> hyperbolicPoints(const ViewFrame& frame)
             points << node->point(0)->position();
     }
     return points;
+}
+
+// Where a view's hyperbolic cursor stands and what it draws: its published scan position
+// and depth and its apex pixel; whether the ruler along the scan reads its scan position
+// at its pixel, and whether the curve it draws runs through its apex and opens away from
+// it down the path axis, the same either side.
+struct Apex
+{
+    double position = 0.0;
+    double depth = 0.0;
+    QPoint pixel;
+    double readAcross = 0.0;
+    QList<int> curveRows; // apex, left end, right end
+    bool standsOnItsPixel = false;
+    bool drawsItsCurve = false;
+};
+
+QString describe(const Apex& a)
+{
+    QStringList rows;
+    for (int row : a.curveRows)
+        rows << QString::number(row);
+    return QStringLiteral("scan position %1 mm, depth %2 mm, pixel (%3, %4), the scan ruler reads %5 there; curve rows "
+                          "at the apex and its ends %6")
+        .arg(a.position).arg(a.depth).arg(a.pixel.x()).arg(a.pixel.y()).arg(a.readAcross)
+        .arg(rows.join(QStringLiteral(", ")));
+}
+
+std::optional<Apex> apexOf(const ViewFrame& frame)
+{
+    hmi::views2d::HyperbolicCursor* cursor = nullptr;
+    for (int i = 0; i < frame.view->cursors().count(); ++i)
+        if (auto* found = dynamic_cast<hmi::views2d::HyperbolicCursor*>(frame.view->cursors().at(i)))
+            cursor = found;
+    const auto across = rulerSpan(frame, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+    if (!cursor || !across)
+        return std::nullopt;
+    Apex a;
+    {
+        hmi::param::ParamSysLocker locker;
+        hmi::model::CursorNode* node = cursor->node();
+        if (!node || !node->point(0))
+            return std::nullopt;
+        a.position = node->point(0)->pointY->value();
+        a.depth = node->point(0)->position().value5;
+    }
+    const QSize size = frame.widget->size();
+    a.pixel = cursor->pixel(0);
+    a.readAcross = across->first + (across->second - across->first) * a.pixel.x() / size.width();
+    const double pixelMm = std::abs(across->second - across->first) / size.width();
+    a.standsOnItsPixel = frame.widget->rect().contains(a.pixel) && std::abs(a.readAcross - a.position) <= 2.0 * pixelMm;
+    const QVector<int>& curve = cursor->curve();
+    const int n = hmi::views2d::HyperbolicCursor::halfWidth;
+    if (curve.size() != 2 * n + 1 || a.pixel.x() - n < 0 || a.pixel.x() + n >= size.width())
+        return a;
+    a.curveRows = {curve[n], curve[0], curve[2 * n]};
+    // The path axis runs down the view: the ends lie below the apex.
+    a.drawsItsCurve = a.depth > 0.0 && std::abs(curve[n] - a.pixel.y()) <= 2 && curve[0] > curve[n] + 2
+                      && curve[2 * n] > curve[n] + 2 && std::abs(curve[0] - curve[2 * n]) <= 1
+                      && curve[0] < size.height() * 4;
+    return a;
 }
 
 } // namespace
@@ -366,6 +429,18 @@ private slots:
         keepPicture(band.frame->grab().toImage(), QStringLiteral("tofd-hyperbolic-made"));
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
         const hmi::model::PointPosition made = hyperbolicPoints(band).first();
+        const std::optional<Apex> placed = apexOf(band);
+        QVERIFY(placed);
+        qInfo().noquote() << "made:" << describe(*placed);
+        // Where a new one stands: halfway along the scan, at a depth.
+        QVERIFY2(std::abs(placed->pixel.x() - band.widget->width() / 2) <= 1, qPrintable(describe(*placed)));
+        QVERIFY2(placed->standsOnItsPixel && placed->depth > 0.0, qPrintable(describe(*placed)));
+        {
+            // The curve is mapped down the path axis through another mapping than the one the
+            // view places the apex by: it does not run through the apex.
+            QEXPECT_FAIL("", "the hyperbola is not drawn through its apex on the TOFD view", Continue);
+            QVERIFY2(placed->drawsItsCurve, qPrintable(describe(*placed)));
+        }
         QVERIFY2(made.flag, "the new hyperbolic cursor stands on no data");
 
         // Saved through the window's command; the recording itself is left as it is.
@@ -403,6 +478,15 @@ private slots:
         const QList<hmi::model::PointPosition> points = hyperbolicPoints(again);
         QCOMPARE(points.size(), 1);
         QVERIFY2(points.first().flag, "the hyperbolic cursor read back stands on no data");
+        settledPicture(again);
+        const std::optional<Apex> back = apexOf(again);
+        QVERIFY(back);
+        qInfo().noquote() << "reopened:" << describe(*back);
+        QVERIFY2(back->standsOnItsPixel, qPrintable(describe(*back)));
+        // The session keeps six digits of each coordinate.
+        QVERIFY2(std::abs(back->position - placed->position) < 1e-3 && std::abs(back->depth - placed->depth) < 1e-3
+                     && (back->pixel - placed->pixel).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("made: %1\nreopened: %2").arg(describe(*placed), describe(*back))));
     }
 };
 

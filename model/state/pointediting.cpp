@@ -329,8 +329,13 @@ bool ScanCoordinateLeaf<Field>::setValue(const double& value)
         this, value, [this](const double& v) { this->store(v); },
         [point, value](PointMove& move) {
             if constexpr (Field == &PointPosition::value5) {
+                // A scan whose laws outline no beam (a pitch-catch pair) has no record to
+                // move along: the point takes the depth as it is, which its views lay out.
                 const PointPosition& record = point->position();
-                if (findAncestorOfType(point)->allowsRepositioning() && record.index0 != -1)
+                ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(point));
+                values->indexGeometry().refresh();
+                if (findAncestorOfType(point)->allowsRepositioning() && record.index0 != -1
+                    && !values->indexGeometry().records().isEmpty())
                     return planPathSegmentMove(point, record.index0, value, move);
             }
             move = [point, value] {
