@@ -355,6 +355,185 @@ private slots:
                                     .arg(i).arg(corners[i].x()).arg(corners[i].y())
                                     .arg(boxAgain->cornerPixels()[i].x()).arg(boxAgain->cornerPixels()[i].y())));
     }
+
+    // An annotation box dragged over each hole on the linear recording's C-scan (frames
+    // across, laws down), the frames and laws either side of where a law's ray runs
+    // through the hole, reports the file's strongest sample of those frames and laws, on
+    // its law and sample, a zone inside its bounds, and the same after a session round trip.
+    void cscanBoxMeasuresTheRecording_data()
+    {
+        QTest::addColumn<int>("hole");
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Linear, true);
+        for (int hole = 0; hole < int(setup.holes.size()); ++hole)
+            QTest::newRow(qPrintable(QStringLiteral("hole %1").arg(hole + 1))) << hole;
+    }
+    void cscanBoxMeasuresTheRecording()
+    {
+        QFETCH(int, hole);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Linear, true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* suffix : {"vldata", "vlcfg", "kdu"})
+            QVERIFY(QFile::copy(runFile(QStringLiteral("linear"), suffix),
+                                folder.filePath(QStringLiteral("plate-sdh.%1").arg(QLatin1String(suffix)))));
+        VorlanMainWindow* window = openRecording(folder.filePath(QStringLiteral("plate-sdh.vldata")));
+        QVERIFY(window);
+        const auto cscanOf = [](const QList<ViewFrame>& all) {
+            return *std::find_if(all.cbegin(), all.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });
+        };
+        const ViewFrame cscan = cscanOf(waitForViews(window, 3));
+        QVERIFY(cscan.view);
+        QFile unitData(runFile(QStringLiteral("linear"), "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+
+        // Where the middle law's ray runs through the hole: the frame, and the law's band.
+        const int laws = int(beams.size());
+        const int law = laws / 2;
+        const sampledata::SideDrilledHole& drilled = setup.holes.at(size_t(hole));
+        const int frame = int(std::lround(platetruth::crossingPosition(beams[size_t(law)], drilled) / setup.positionStep));
+        QVERIFY(frame >= 3 && frame + 3 < setup.positions);
+
+        cscan.frame->setFocus();
+        QTest::mouseClick(cscan.widget, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QAction* add = command(window, "annotation_rectbox");
+        QVERIFY(add && add->isEnabled());
+        add->trigger();
+        QCoreApplication::processEvents();
+        hmi::views2d::RectBoxCursor* box = annotationBoxOf(cscan.view);
+        QVERIFY2(box, "the command added no annotation box to the C-scan");
+        settledPicture(cscan);
+
+        // The frames across as the scan ruler reads their positions; the laws down in bands
+        // of equal height, as their ruler runs. The corners a quarter of a cell beyond the
+        // middles of the first and last cells the box is to hold, three frames and one law
+        // either side of the hole's.
+        const auto across = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+        const auto lawRuler = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY(across && lawRuler && lawRuler->first != lawRuler->second);
+        const QSize size = cscan.widget->size();
+        const bool lawsDown = lawRuler->second > lawRuler->first;
+        const auto columnOf = [&](double position) {
+            return (position - across->first) / (across->second - across->first) * size.width();
+        };
+        const auto bandMiddle = [&](int index) {
+            const int band = lawsDown ? index : laws - 1 - index;
+            return (band + 0.5) * size.height() / laws;
+        };
+        const double frameWidth = columnOf(setup.positionStep) - columnOf(0.0);
+        const double bandHeight = double(size.height()) / laws;
+        const int firstFrame = frame - 3;
+        const int lastFrame = frame + 3;
+        const int firstLaw = std::max(0, law - 1);
+        const int lastLaw = std::min(laws - 1, law + 1);
+        const QPoint nearCorner(int(std::lround(columnOf(setup.positionOf(firstFrame)) - frameWidth / 4.0)),
+                                int(std::lround(std::min(bandMiddle(firstLaw), bandMiddle(lastLaw)) - bandHeight / 4.0)));
+        const QPoint farCorner(int(std::lround(columnOf(setup.positionOf(lastFrame)) + frameWidth / 4.0)),
+                               int(std::lround(std::max(bandMiddle(firstLaw), bandMiddle(lastLaw)) + bandHeight / 4.0)));
+        // The far corner first: a near corner dragged past the far one stops at it.
+        drag(cscan.widget, box->cornerPixels()[3], farCorner);
+        settledPicture(cscan);
+        drag(cscan.widget, box->cornerPixels()[0], nearCorner);
+        settledPicture(cscan);
+        keepPicture(cscan.frame->grab().toImage(), QStringLiteral("cscan-box-hole-%1").arg(hole + 1));
+
+        // The file's strongest sample over those frames and laws, every sample of each.
+        struct Strongest
+        {
+            int code = -1;
+            int frame = -1;
+            int law = -1;
+            int sample = -1;
+        } file;
+        for (int f = firstFrame; f <= lastFrame; ++f)
+            for (int l = firstLaw; l <= lastLaw; ++l) {
+                QVERIFY(unitData.seek(sampledata::unitDataOffset(setup, f, l)));
+                const QByteArray bytes = unitData.read(2 * setup.samples);
+                QCOMPARE(bytes.size(), 2 * setup.samples);
+                for (int i = 0; i < setup.samples; ++i) {
+                    const int code = std::abs(qFromLittleEndian<qint16>(bytes.constData() + 2 * i));
+                    if (code > file.code)
+                        file = Strongest{code, f, l, i};
+                }
+            }
+        const double percent = file.code * 100.0 / fullScaleCode;
+        const QString truth = QStringLiteral("the file's strongest sample %1 % on frame %2, law %3, sample %4")
+                                  .arg(percent).arg(file.frame).arg(file.law).arg(file.sample);
+        QVERIFY2(file.code > 0.1 * fullScaleCode, qPrintable(truth));
+
+        // The box's figures as the C-scan shows them; each check names what it missed.
+        const auto lawValueAt = [&](double row) {
+            return lawRuler->first + (lawRuler->second - lawRuler->first) * row / size.height();
+        };
+        const double pixelMm = std::abs(across->second - across->first) / size.width();
+        const double lawPixel = std::abs(lawValueAt(1.0) - lawValueAt(0.0));
+        const auto check = [&](const char* when) {
+            std::optional<BoxFigures> figures;
+            for (VorlanMainWindow* w : mainWindows())
+                if (viewFrames(w).size() >= 3 && !figures)
+                    figures = figuresOf(annotationBoxOf(cscanOf(viewFrames(w)).view));
+            QVERIFY2(figures, qPrintable(QStringLiteral("%1: the C-scan holds no annotation box").arg(QLatin1String(when))));
+            const BoxFigures& f = *figures;
+            const QString seen = QStringLiteral("%1: %2; %3").arg(QLatin1String(when), describe(f), truth);
+            qInfo().noquote() << seen;
+            // The box holds the frames and laws it was dragged over: its bounds read on the
+            // rulers at the corners' pixels, the laws' numbers as their ruler reads them.
+            const double lawLow = std::min(lawValueAt(nearCorner.y()), lawValueAt(farCorner.y()));
+            const double lawHigh = std::max(lawValueAt(nearCorner.y()), lawValueAt(farCorner.y()));
+            // The corners of a box share their scan position through the link of the
+            // C-scan's scan axis, which joins the points' index along the other encoder
+            // axis: the far corner dragged along the scan leaves the corner beside it where
+            // it was, and the near corner, dragged past that one, stops at it.
+            QEXPECT_FAIL("hole 4", "a box corner dragged along the C-scan's scan axis leaves its partner behind", Abort);
+            QVERIFY2(std::abs(f.bounds.left() - (across->first + nearCorner.x() * pixelMm)) <= 2.0 * pixelMm
+                         && std::abs(f.bounds.right() - (across->first + farCorner.x() * pixelMm)) <= 2.0 * pixelMm
+                         && std::abs(f.bounds.top() - lawLow) <= 2.0 * lawPixel
+                         && std::abs(f.bounds.bottom() - lawHigh) <= 2.0 * lawPixel,
+                     qPrintable(seen));
+            // What it found: the strongest sample's size, its law and its frame's position.
+            QVERIFY2(std::abs(f.maximum - percent) < 0.01 && f.law == file.law
+                         && std::abs(f.x - setup.positionOf(file.frame)) <= 0.5 * setup.positionStep,
+                     qPrintable(seen));
+            // The zone lies within the bounds.
+            const double slackZ = 0.05 * std::abs(lawValueAt(bandHeight) - lawValueAt(0.0));
+            QVERIFY2(f.extent.width() >= 0.0 && f.extent.height() >= 0.0
+                         && f.bounds.adjusted(-0.05 * setup.positionStep, -slackZ, 0.05 * setup.positionStep, slackZ)
+                                .contains(f.extent),
+                     qPrintable(seen));
+            // A C-scan cell holds no sample of its trace, and its law axis no length.
+            QEXPECT_FAIL("", "the C-scan's box reports no sample of the trace its maximum lies on", Continue);
+            QVERIFY2(f.sample == file.sample, qPrintable(seen));
+            QEXPECT_FAIL("", "the C-scan's box gives its zone no area across the laws", Continue);
+            QVERIFY2(f.area > 0.0, qPrintable(seen));
+        };
+        check("dragged");
+        if (QTest::currentTestFailed())
+            return;
+        std::optional<BoxFigures> before;
+        {
+            hmi::views2d::RectBoxCursor* dragged = annotationBoxOf(cscan.view);
+            before = figuresOf(dragged);
+        }
+        QVERIFY(before);
+
+        VorlanMainWindow* shown = roundTripSession(window, folder.filePath(QStringLiteral("cscan.vlsession")), 3);
+        QVERIFY(shown);
+        const ViewFrame again = cscanOf(waitForViews(shown, 3));
+        keepPicture(again.frame->grab().toImage(), QStringLiteral("cscan-box-hole-%1-reopened").arg(hole + 1));
+        check("reopened");
+        if (QTest::currentTestFailed())
+            return;
+        const std::optional<BoxFigures> after = figuresOf(annotationBoxOf(again.view));
+        QVERIFY(after);
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
+        QVERIFY2(near(after->maximum, before->maximum) && after->law == before->law && near(after->x, before->x)
+                     && near(after->bounds.left(), before->bounds.left()) && near(after->bounds.right(), before->bounds.right())
+                     && near(after->bounds.top(), before->bounds.top()) && near(after->bounds.bottom(), before->bounds.bottom())
+                     && near(after->extent.left(), before->extent.left()) && near(after->extent.right(), before->extent.right())
+                     && near(after->area, before->area),
+                 qPrintable(QStringLiteral("before: %1\nafter: %2").arg(describe(*before), describe(*after))));
+    }
 };
 
 VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorBoxes)
