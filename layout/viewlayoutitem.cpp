@@ -24,6 +24,7 @@
 #include "model/config/scannode.h"
 #include "model/palettes/palettestore.h"
 #include "model/state/cursorvariants.h"
+#include "model/state/cursormeasurements.h"
 #include "model/state/cursornode.h"
 #include "model/state/gatepublishedvalues.h"
 #include "model/state/palettemanager.h"
@@ -309,6 +310,27 @@ double lengthDisplayFactor(int unit)
     model::RootSection* prefs = locker.root() ? model::rootSectionNode() : nullptr;
     const bool length = unit == hmi::LengthMm || unit == hmi::LengthIn;
     return length && prefs && hmi::param::unitSystemOf(prefs) == 1 ? hmi::param::units::B : 1.0;
+}
+
+// A point that follows its view writes no place along the view's axes: it takes its
+// view's. The view a layout builds again starts at the scan's beginning, so the record
+// keeps where each point stood, which the point reads back as a point of a cursor that
+// does not follow its view (the frame the sheet stood on, a box's frame).
+void keepViewPositions(hmi::model::CursorNode* cursor, QDomElement& root)
+{
+    if (!cursor->followsView.value())
+        return;
+    QDomElement points = root.firstChildElement(cursor->points->objectName());
+    const auto number = [](double value) { return QString::number(value, 'g', 10); };
+    for (int i = 0; i < cursor->points->elementCount(); ++i) {
+        hmi::model::CursorMeasurements* point = cursor->point(i);
+        QDomElement element = points.firstChildElement(point->objectName());
+        const hmi::model::PointPosition& position = point->position();
+        if (element.isNull() || !std::isfinite(position.value1) || !std::isfinite(position.value2))
+            continue;
+        element.setAttribute(point->pointY->objectName(), number(position.value2));
+        element.setAttribute(point->pointX->objectName(), number(position.value1));
+    }
 }
 
 } // namespace
@@ -1456,6 +1478,7 @@ void ViewLayoutItem::save(LayoutItemRecord& record)
         const QDomElement view = root.firstChildElement(cursorNode->viewRef.objectName());
         if (!view.isNull())
             root.removeChild(view);
+        keepViewPositions(cursorNode, root);
         return saved;
     };
     if (m_view->ownsBoundCursor())

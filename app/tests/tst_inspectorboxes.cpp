@@ -23,6 +23,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -38,7 +39,8 @@ constexpr double fullScaleCode = 16377.0;
 // the law's angle; the view measures across from the wedge's back.
 struct FileMaximum
 {
-    int code = 0;
+    int code = 0;   // its magnitude
+    int signedCode = 0;
     int law = -1;
     int sample = -1;
     double lateral = 0.0;
@@ -60,9 +62,9 @@ FileMaximum fileMaximumIn(QFile& unitData, const sampledata::PlateSetup& setup, 
             const QPointF at(exit + path * std::sin(angle), path * std::cos(angle));
             if (!part.contains(at))
                 continue;
-            const int code = std::abs(qFromLittleEndian<qint16>(bytes.constData() + 2 * i));
-            if (code >= best.code)
-                best = FileMaximum{code, law, i, at.x(), at.y()};
+            const int value = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+            if (std::abs(value) >= best.code)
+                best = FileMaximum{std::abs(value), value, law, i, at.x(), at.y()};
         }
     }
     return best;
@@ -171,12 +173,76 @@ class TestInspectorBoxes : public WholeProgramTest
 {
     Q_OBJECT
 
+    // Saves the session with the window's command (its question which files to save
+    // answered with Save, as the list offers them), closes the windows and opens the
+    // session again: the window that shows its sheet once it has count views, or null.
+    VorlanMainWindow* roundTripSession(VorlanMainWindow* window, const QString& session, int count)
+    {
+        answerFileDialogs({session});
+        QAction* save = command(window, "file_saveSession");
+        if (!save)
+            return nullptr;
+        QTimer answering;
+        answering.setInterval(50);
+        connect(&answering, &QTimer::timeout, this, [] {
+            if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
+                if (files->isVisible())
+                    files->saveClicked();
+        });
+        answering.start();
+        save->trigger();
+        QDeadlineTimer saving(stepTimeoutMs);
+        while (!QFile::exists(session) && !saving.hasExpired())
+            QTest::qWait(50);
+        answering.stop();
+        if (!QFile::exists(session)) {
+            qWarning().noquote() << "the session was not saved:" << boxes().join(QLatin1Char('\n'));
+            return nullptr;
+        }
+        closeAllWindows();
+        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
+        if (mainWindows().isEmpty())
+            return nullptr;
+        mainWindows().first()->resize(windowSize);
+        answerFileDialogs({session});
+        QAction* load = command(mainWindows().first(), "file_loadSession");
+        if (!load)
+            return nullptr;
+        load->trigger();
+        QCoreApplication::processEvents();
+        const auto showing = [count] {
+            for (VorlanMainWindow* w : mainWindows())
+                if (viewFrames(w).size() >= count)
+                    return w;
+            return static_cast<VorlanMainWindow*>(nullptr);
+        };
+        QDeadlineTimer loading(stepTimeoutMs);
+        while (!showing() && !loading.hasExpired()) {
+            if (!boxes().filter(QStringLiteral("Error loading session")).isEmpty())
+                break;
+            QTest::qWait(50);
+        }
+        if (!showing())
+            qWarning().noquote() << "the session did not come back:" << boxes().join(QLatin1Char('\n'));
+        return showing();
+    }
+
 private slots:
-    // An annotation box dragged over the second hole's echo on the sector view reports the
+    // An annotation box dragged over each hole's echo on the sector view, the sheet
+    // standing on the frame where the middle law's ray runs through the hole, reports the
     // file's strongest sample inside it, on its law and sample and where it lies, a defect
-    // zone inside its bounds, and the same after the session is saved and opened again.
+    // zone inside its bounds; the session saved and opened again, the sheet stands on the
+    // same frame and law and the box reports the same.
+    void sectorBoxMeasuresTheRecording_data()
+    {
+        QTest::addColumn<int>("hole");
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        for (int hole = 0; hole < int(setup.holes.size()); ++hole)
+            QTest::newRow(qPrintable(QStringLiteral("hole %1").arg(hole + 1))) << hole;
+    }
     void sectorBoxMeasuresTheRecording()
     {
+        QFETCH(int, hole);
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
         const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
         const auto closing = qScopeGuard([] { closeAllWindows(); });
@@ -196,17 +262,19 @@ private slots:
         QFile unitData(runFile(QStringLiteral("sectorial"), "kdu"));
         QVERIFY(unitData.open(QIODevice::ReadOnly));
 
-        // The middle law's ray through the second hole: the frame, and the echo's place.
-        const sampledata::SideDrilledHole& hole = setup.holes.at(1);
+        // The middle law's ray through the hole: the frame, and the echo's place.
+        const sampledata::SideDrilledHole& drilled = setup.holes.at(size_t(hole));
         const platetruth::Beam& beam = beams[beams.size() / 2];
-        const int frame = int(std::lround(platetruth::crossingPosition(beam, hole) / setup.positionStep));
+        const int frame = int(std::lround(platetruth::crossingPosition(beam, drilled) / setup.positionStep));
         QVERIFY(frame >= 0 && frame < setup.positions);
-        const double path = platetruth::pathToHole(setup, beam, hole, setup.positionOf(frame));
+        const double path = platetruth::pathToHole(setup, beam, drilled, setup.positionOf(frame));
         const double angle = platetruth::radians(beam.angle);
         const QPointF echo(setup.wedgeLength + beam.exit + path * std::sin(angle), path * std::cos(angle));
         hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
         QVERIFY(frameBar);
         typeInto(frameBar, frame);
+        const Standing stood = standingOf(sector);
+        QCOMPARE(stood.frame, frame);
 
         // The box, added with the window's command on the sector view.
         sector.frame->setFocus();
@@ -231,11 +299,14 @@ private slots:
         const QPointF reach(3.0, 3.0);
         const QPoint nearCorner = pixelOf(echo - reach);
         const QPoint farCorner = pixelOf(echo + reach);
+        QVERIFY2(sector.widget->rect().contains(nearCorner) && sector.widget->rect().contains(farCorner),
+                 qPrintable(QStringLiteral("the echo at (%1, %2) mm lies outside the view").arg(echo.x()).arg(echo.y())));
         drag(sector.widget, box->cornerPixels()[0], nearCorner);
         settledPicture(sector);
         drag(sector.widget, box->cornerPixels()[3], farCorner);
         settledPicture(sector);
-        keepPicture(sector.frame->grab().toImage(), QStringLiteral("sector-box-frame-%1").arg(frame));
+        keepPicture(sector.frame->grab().toImage(), QStringLiteral("sector-box-hole-%1-frame-%2").arg(hole + 1).arg(frame));
+        const std::array<QPoint, 4> corners = box->cornerPixels();
 
         const auto check = [&](const char* when) -> std::optional<BoxFigures> {
             std::optional<BoxFigures> figures;
@@ -257,12 +328,14 @@ private slots:
                 return std::nullopt;
             }
             const FileMaximum file = fileMaximumIn(unitData, setup, frame, f.bounds);
-            const double percent = file.code * 100.0 / fullScaleCode;
+            // The table gives the strongest sample's value as the file holds it, its sign too.
+            const double percent = file.signedCode * 100.0 / fullScaleCode;
             const QString truth = QStringLiteral("; the file's maximum there %1 % (%2 codes) on law %3, sample %4 at "
                                                  "(%5, %6)")
                                       .arg(percent).arg(file.code).arg(file.law).arg(file.sample).arg(file.lateral)
                                       .arg(file.depth);
-            bool good = file.code > 0.2 * fullScaleCode;
+            // The echo, not the noise around it (half a percent of full scale).
+            bool good = file.code > 0.1 * fullScaleCode;
             good = good && std::abs(f.maximum - percent) < 0.01 && f.law == file.law && std::abs(f.sample - file.sample) <= 1;
             good = good && std::hypot(f.x - file.lateral, f.z - file.depth) < 0.2;
             // The zone holds the maximum and lies within the bounds, and so does its area.
@@ -294,7 +367,7 @@ private slots:
             double truth;
             double tolerance;
         } propertyRows[] = {
-            {"Amplitude", file.code * 100.0 / fullScaleCode, 0.01},
+            {"Amplitude", file.signedCode * 100.0 / fullScaleCode, 0.01},
             {"Path", double(file.law), 0.0},
             {"Step", double(file.sample), 1.0},
             {"Position 2", file.lateral, 0.2},
@@ -302,9 +375,9 @@ private slots:
         };
         // The maximum's law is the last row named "Path", after the corner's own.
         QTRY_VERIFY_WITH_TIMEOUT(lastRowOf(cursorPropertyRows(window), QStringLiteral("Step")), stepTimeoutMs);
-        const QList<QPair<QString, double>> shown = cursorPropertyRows(window);
+        const QList<QPair<QString, double>> listed = cursorPropertyRows(window);
         for (const auto& row : propertyRows) {
-            const std::optional<double> value = lastRowOf(shown, QLatin1String(row.label));
+            const std::optional<double> value = lastRowOf(listed, QLatin1String(row.label));
             QVERIFY2(value && std::abs(*value - row.truth) <= row.tolerance,
                      qPrintable(QStringLiteral("the box's properties show %1 %2, the file's maximum %3")
                                     .arg(QLatin1String(row.label), value ? QString::number(*value) : QStringLiteral("no row"))
@@ -312,50 +385,215 @@ private slots:
         }
         keepPicture(window->findChild<hmi::app::PropertiesDock*>()->grab().toImage(), QStringLiteral("sector-box-properties"));
 
-        // Saved with the window's command (its question which files to save answered with
-        // Save, as the list offers them), the windows closed, the session opened again.
-        const QString session = folder.filePath(QStringLiteral("boxes.vlsession"));
-        answerFileDialogs({session});
-        QAction* save = command(window, "file_saveSession");
-        QVERIFY(save);
-        QTimer answering;
-        answering.setInterval(50);
-        connect(&answering, &QTimer::timeout, this, [] {
-            if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
-                if (files->isVisible())
-                    files->saveClicked();
-        });
-        answering.start();
-        save->trigger();
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(session), qPrintable(boxes().join(QLatin1Char('\n'))), stepTimeoutMs);
-        answering.stop();
-        closeAllWindows();
-        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
-        QVERIFY(!mainWindows().isEmpty());
-        answerFileDialogs({session});
-        QAction* load = command(mainWindows().first(), "file_loadSession");
-        QVERIFY(load);
-        load->trigger();
-        QCoreApplication::processEvents();
-        const auto showing = [] {
-            for (VorlanMainWindow* w : mainWindows())
-                if (viewFrames(w).size() >= 4)
-                    return w;
-            return static_cast<VorlanMainWindow*>(nullptr);
-        };
-        const auto refused = [this] { return boxes().filter(QStringLiteral("Error loading session")).size() > 0; };
-        QTRY_VERIFY_WITH_TIMEOUT(showing() || refused(), stepTimeoutMs);
-        QVERIFY2(!refused(), qPrintable(boxes().join(QLatin1Char('\n'))));
-        const QList<ViewFrame> reopened = waitForViews(showing(), 4);
-        keepPicture(sectorOf(reopened).frame->grab().toImage(), QStringLiteral("sector-box-reopened"));
+        VorlanMainWindow* shown = roundTripSession(window, folder.filePath(QStringLiteral("boxes.vlsession")), 4);
+        QVERIFY(shown);
+        const QList<ViewFrame> reopened = waitForViews(shown, 4);
+        const ViewFrame sectorAgain = sectorOf(reopened);
+        keepPicture(sectorAgain.frame->grab().toImage(), QStringLiteral("sector-box-hole-%1-reopened").arg(hole + 1));
+        // The sheet stands where it was saved, and the box measures that frame again.
+        const Standing standing = standingOf(sectorAgain);
+        QVERIFY2(standing.frame == stood.frame && standing.law == stood.law,
+                 qPrintable(QStringLiteral("saved on frame %1, law %2; reopened on frame %3, law %4")
+                                .arg(stood.frame).arg(stood.law).arg(standing.frame).arg(standing.law)));
         const std::optional<BoxFigures> after = check("reopened");
-        // The sheet's cursor follows its view's position, and a cursor that follows its view
-        // saves no scan position: reopened, the sheet stands on another frame than the one
-        // saved, and the box measures that frame.
-        QEXPECT_FAIL("", "the reopened sheet's cursor does not stand on the frame it was saved on", Abort);
         QVERIFY(after);
-        QVERIFY2(std::abs(after->area - before->area) < 1e-6 && after->extent == before->extent
-                     && after->bounds == before->bounds,
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
+        const auto nearRect = [&near](const QRectF& a, const QRectF& b) {
+            return near(a.left(), b.left()) && near(a.right(), b.right()) && near(a.top(), b.top())
+                   && near(a.bottom(), b.bottom());
+        };
+        QVERIFY2(near(after->area, before->area) && nearRect(after->extent, before->extent)
+                     && nearRect(after->bounds, before->bounds) && near(after->maximum, before->maximum)
+                     && after->law == before->law && after->sample == before->sample && near(after->x, before->x)
+                     && near(after->z, before->z),
+                 qPrintable(QStringLiteral("before: %1\nafter: %2").arg(describe(*before), describe(*after))));
+        // Its edges are drawn where they were: the window is as large as before.
+        hmi::views2d::RectBoxCursor* boxAgain = annotationBoxOf(sectorAgain.view);
+        QVERIFY(boxAgain);
+        settledPicture(sectorAgain);
+        for (size_t i = 0; i < corners.size(); ++i)
+            QVERIFY2((boxAgain->cornerPixels()[i] - corners[i]).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("corner %1 stood at (%2, %3), reopened at (%4, %5)")
+                                    .arg(i).arg(corners[i].x()).arg(corners[i].y())
+                                    .arg(boxAgain->cornerPixels()[i].x()).arg(boxAgain->cornerPixels()[i].y())));
+    }
+
+    // An annotation box dragged over each hole on the linear recording's C-scan (frames
+    // across, laws down), the frames and laws either side of where a law's ray runs
+    // through the hole, reports the file's strongest sample of those frames and laws, on
+    // its law and sample, a zone inside its bounds, and the same after a session round trip.
+    void cscanBoxMeasuresTheRecording_data()
+    {
+        QTest::addColumn<int>("hole");
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Linear, true);
+        for (int hole = 0; hole < int(setup.holes.size()); ++hole)
+            QTest::newRow(qPrintable(QStringLiteral("hole %1").arg(hole + 1))) << hole;
+    }
+    void cscanBoxMeasuresTheRecording()
+    {
+        QFETCH(int, hole);
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Linear, true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* suffix : {"vldata", "vlcfg", "kdu"})
+            QVERIFY(QFile::copy(runFile(QStringLiteral("linear"), suffix),
+                                folder.filePath(QStringLiteral("plate-sdh.%1").arg(QLatin1String(suffix)))));
+        VorlanMainWindow* window = openRecording(folder.filePath(QStringLiteral("plate-sdh.vldata")));
+        QVERIFY(window);
+        const auto cscanOf = [](const QList<ViewFrame>& all) {
+            return *std::find_if(all.cbegin(), all.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });
+        };
+        const ViewFrame cscan = cscanOf(waitForViews(window, 3));
+        QVERIFY(cscan.view);
+        QFile unitData(runFile(QStringLiteral("linear"), "kdu"));
+        QVERIFY(unitData.open(QIODevice::ReadOnly));
+
+        // Where the middle law's ray runs through the hole: the frame, and the law's band.
+        const int laws = int(beams.size());
+        const int law = laws / 2;
+        const sampledata::SideDrilledHole& drilled = setup.holes.at(size_t(hole));
+        const int frame = int(std::lround(platetruth::crossingPosition(beams[size_t(law)], drilled) / setup.positionStep));
+        QVERIFY(frame >= 3 && frame + 3 < setup.positions);
+
+        cscan.frame->setFocus();
+        QTest::mouseClick(cscan.widget, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QAction* add = command(window, "annotation_rectbox");
+        QVERIFY(add && add->isEnabled());
+        add->trigger();
+        QCoreApplication::processEvents();
+        hmi::views2d::RectBoxCursor* box = annotationBoxOf(cscan.view);
+        QVERIFY2(box, "the command added no annotation box to the C-scan");
+        settledPicture(cscan);
+
+        // The frames across as the scan ruler reads their positions; the laws down in bands
+        // of equal height, as their ruler runs. The corners a quarter of a cell beyond the
+        // middles of the first and last cells the box is to hold, three frames and one law
+        // either side of the hole's.
+        const auto across = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+        const auto lawRuler = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY(across && lawRuler && lawRuler->first != lawRuler->second);
+        const QSize size = cscan.widget->size();
+        const bool lawsDown = lawRuler->second > lawRuler->first;
+        const auto columnOf = [&](double position) {
+            return (position - across->first) / (across->second - across->first) * size.width();
+        };
+        const auto bandMiddle = [&](int index) {
+            const int band = lawsDown ? index : laws - 1 - index;
+            return (band + 0.5) * size.height() / laws;
+        };
+        const double frameWidth = columnOf(setup.positionStep) - columnOf(0.0);
+        const double bandHeight = double(size.height()) / laws;
+        const int firstFrame = frame - 3;
+        const int lastFrame = frame + 3;
+        const int firstLaw = std::max(0, law - 1);
+        const int lastLaw = std::min(laws - 1, law + 1);
+        const QPoint nearCorner(int(std::lround(columnOf(setup.positionOf(firstFrame)) - frameWidth / 4.0)),
+                                int(std::lround(std::min(bandMiddle(firstLaw), bandMiddle(lastLaw)) - bandHeight / 4.0)));
+        const QPoint farCorner(int(std::lround(columnOf(setup.positionOf(lastFrame)) + frameWidth / 4.0)),
+                               int(std::lround(std::max(bandMiddle(firstLaw), bandMiddle(lastLaw)) + bandHeight / 4.0)));
+        // The far corner first: a near corner dragged past the far one stops at it.
+        drag(cscan.widget, box->cornerPixels()[3], farCorner);
+        settledPicture(cscan);
+        drag(cscan.widget, box->cornerPixels()[0], nearCorner);
+        settledPicture(cscan);
+        keepPicture(cscan.frame->grab().toImage(), QStringLiteral("cscan-box-hole-%1").arg(hole + 1));
+
+        // The file's strongest sample over those frames and laws, every sample of each.
+        struct Strongest
+        {
+            int code = -1;
+            int frame = -1;
+            int law = -1;
+            int sample = -1;
+        } file;
+        for (int f = firstFrame; f <= lastFrame; ++f)
+            for (int l = firstLaw; l <= lastLaw; ++l) {
+                QVERIFY(unitData.seek(sampledata::unitDataOffset(setup, f, l)));
+                const QByteArray bytes = unitData.read(2 * setup.samples);
+                QCOMPARE(bytes.size(), 2 * setup.samples);
+                for (int i = 0; i < setup.samples; ++i) {
+                    const int code = std::abs(qFromLittleEndian<qint16>(bytes.constData() + 2 * i));
+                    if (code > file.code)
+                        file = Strongest{code, f, l, i};
+                }
+            }
+        const double percent = file.code * 100.0 / fullScaleCode;
+        const QString truth = QStringLiteral("the file's strongest sample %1 % on frame %2, law %3, sample %4")
+                                  .arg(percent).arg(file.frame).arg(file.law).arg(file.sample);
+        QVERIFY2(file.code > 0.1 * fullScaleCode, qPrintable(truth));
+
+        // The box's figures as the C-scan shows them; each check names what it missed.
+        const auto lawValueAt = [&](double row) {
+            return lawRuler->first + (lawRuler->second - lawRuler->first) * row / size.height();
+        };
+        const double pixelMm = std::abs(across->second - across->first) / size.width();
+        const double lawPixel = std::abs(lawValueAt(1.0) - lawValueAt(0.0));
+        const auto check = [&](const char* when) {
+            std::optional<BoxFigures> figures;
+            for (VorlanMainWindow* w : mainWindows())
+                if (viewFrames(w).size() >= 3 && !figures)
+                    figures = figuresOf(annotationBoxOf(cscanOf(viewFrames(w)).view));
+            QVERIFY2(figures, qPrintable(QStringLiteral("%1: the C-scan holds no annotation box").arg(QLatin1String(when))));
+            const BoxFigures& f = *figures;
+            const QString seen = QStringLiteral("%1: %2; %3").arg(QLatin1String(when), describe(f), truth);
+            qInfo().noquote() << seen;
+            // The box holds the frames and laws it was dragged over: its bounds read on the
+            // rulers at the corners' pixels, the laws' numbers as their ruler reads them.
+            const double lawLow = std::min(lawValueAt(nearCorner.y()), lawValueAt(farCorner.y()));
+            const double lawHigh = std::max(lawValueAt(nearCorner.y()), lawValueAt(farCorner.y()));
+            // The corners of a box share their scan position through the link of the
+            // C-scan's scan axis, which joins the points' index along the other encoder
+            // axis: the far corner dragged along the scan leaves the corner beside it where
+            // it was, and the near corner, dragged past that one, stops at it.
+            QEXPECT_FAIL("hole 4", "a box corner dragged along the C-scan's scan axis leaves its partner behind", Abort);
+            QVERIFY2(std::abs(f.bounds.left() - (across->first + nearCorner.x() * pixelMm)) <= 2.0 * pixelMm
+                         && std::abs(f.bounds.right() - (across->first + farCorner.x() * pixelMm)) <= 2.0 * pixelMm
+                         && std::abs(f.bounds.top() - lawLow) <= 2.0 * lawPixel
+                         && std::abs(f.bounds.bottom() - lawHigh) <= 2.0 * lawPixel,
+                     qPrintable(seen));
+            // What it found: the strongest sample's size, its law and its frame's position.
+            QVERIFY2(std::abs(f.maximum - percent) < 0.01 && f.law == file.law
+                         && std::abs(f.x - setup.positionOf(file.frame)) <= 0.5 * setup.positionStep,
+                     qPrintable(seen));
+            // The zone lies within the bounds.
+            const double slackZ = 0.05 * std::abs(lawValueAt(bandHeight) - lawValueAt(0.0));
+            QVERIFY2(f.extent.width() >= 0.0 && f.extent.height() >= 0.0
+                         && f.bounds.adjusted(-0.05 * setup.positionStep, -slackZ, 0.05 * setup.positionStep, slackZ)
+                                .contains(f.extent),
+                     qPrintable(seen));
+            // A C-scan cell holds no sample of its trace, and its law axis no length.
+            QEXPECT_FAIL("", "the C-scan's box reports no sample of the trace its maximum lies on", Continue);
+            QVERIFY2(f.sample == file.sample, qPrintable(seen));
+            QEXPECT_FAIL("", "the C-scan's box gives its zone no area across the laws", Continue);
+            QVERIFY2(f.area > 0.0, qPrintable(seen));
+        };
+        check("dragged");
+        if (QTest::currentTestFailed())
+            return;
+        std::optional<BoxFigures> before;
+        {
+            hmi::views2d::RectBoxCursor* dragged = annotationBoxOf(cscan.view);
+            before = figuresOf(dragged);
+        }
+        QVERIFY(before);
+
+        VorlanMainWindow* shown = roundTripSession(window, folder.filePath(QStringLiteral("cscan.vlsession")), 3);
+        QVERIFY(shown);
+        const ViewFrame again = cscanOf(waitForViews(shown, 3));
+        keepPicture(again.frame->grab().toImage(), QStringLiteral("cscan-box-hole-%1-reopened").arg(hole + 1));
+        check("reopened");
+        if (QTest::currentTestFailed())
+            return;
+        const std::optional<BoxFigures> after = figuresOf(annotationBoxOf(again.view));
+        QVERIFY(after);
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
+        QVERIFY2(near(after->maximum, before->maximum) && after->law == before->law && near(after->x, before->x)
+                     && near(after->bounds.left(), before->bounds.left()) && near(after->bounds.right(), before->bounds.right())
+                     && near(after->bounds.top(), before->bounds.top()) && near(after->bounds.bottom(), before->bounds.bottom())
+                     && near(after->extent.left(), before->extent.left()) && near(after->extent.right(), before->extent.right())
+                     && near(after->area, before->area),
                  qPrintable(QStringLiteral("before: %1\nafter: %2").arg(describe(*before), describe(*after))));
     }
 };

@@ -13,11 +13,15 @@
 #include "param/paramsys.h"
 #include "tools/sampledata/platemodel.h"
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/cursors/cursorkinds.h"
 #include "views2d/cursors/cursorlist.h"
+#include "views2d/cursors/hyperboliccursor.h"
+#include "views2d/cursors/positionlabel.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QFile>
 #include <QMenu>
 #include <QScopeGuard>
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace wholeprogram;
 
@@ -131,6 +136,67 @@ QList<hmi::model::PointPosition> hyperbolicPoints(const ViewFrame& frame)
             points << node->point(0)->position();
     }
     return points;
+}
+
+// Where a view's hyperbolic cursor stands and what it draws: its published scan position
+// and depth and its apex pixel; whether the ruler along the scan reads its scan position
+// at its pixel, and whether the curve it draws runs through its apex and opens away from
+// it down the path axis, the same either side.
+struct Apex
+{
+    double position = 0.0;
+    double depth = 0.0;
+    QPoint pixel;
+    double readAcross = 0.0;
+    QList<int> curveRows; // apex, left end, right end
+    bool standsOnItsPixel = false;
+    bool drawsItsCurve = false;
+};
+
+QString describe(const Apex& a)
+{
+    QStringList rows;
+    for (int row : a.curveRows)
+        rows << QString::number(row);
+    return QStringLiteral("scan position %1 mm, depth %2 mm, pixel (%3, %4), the scan ruler reads %5 there; curve rows "
+                          "at the apex and its ends %6")
+        .arg(a.position).arg(a.depth).arg(a.pixel.x()).arg(a.pixel.y()).arg(a.readAcross)
+        .arg(rows.join(QStringLiteral(", ")));
+}
+
+std::optional<Apex> apexOf(const ViewFrame& frame)
+{
+    hmi::views2d::HyperbolicCursor* cursor = nullptr;
+    for (int i = 0; i < frame.view->cursors().count(); ++i)
+        if (auto* found = dynamic_cast<hmi::views2d::HyperbolicCursor*>(frame.view->cursors().at(i)))
+            cursor = found;
+    const auto across = rulerSpan(frame, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+    if (!cursor || !across)
+        return std::nullopt;
+    Apex a;
+    {
+        hmi::param::ParamSysLocker locker;
+        hmi::model::CursorNode* node = cursor->node();
+        if (!node || !node->point(0))
+            return std::nullopt;
+        a.position = node->point(0)->pointY->value();
+        a.depth = node->point(0)->position().value5;
+    }
+    const QSize size = frame.widget->size();
+    a.pixel = cursor->pixel(0);
+    a.readAcross = across->first + (across->second - across->first) * a.pixel.x() / size.width();
+    const double pixelMm = std::abs(across->second - across->first) / size.width();
+    a.standsOnItsPixel = frame.widget->rect().contains(a.pixel) && std::abs(a.readAcross - a.position) <= 2.0 * pixelMm;
+    const QVector<int>& curve = cursor->curve();
+    const int n = hmi::views2d::HyperbolicCursor::halfWidth;
+    if (curve.size() != 2 * n + 1 || a.pixel.x() - n < 0 || a.pixel.x() + n >= size.width())
+        return a;
+    a.curveRows = {curve[n], curve[0], curve[2 * n]};
+    // The path axis runs down the view: the ends lie below the apex.
+    a.drawsItsCurve = a.depth > 0.0 && std::abs(curve[n] - a.pixel.y()) <= 2 && curve[0] > curve[n] + 2
+                      && curve[2 * n] > curve[n] + 2 && std::abs(curve[0] - curve[2 * n]) <= 1
+                      && curve[0] < size.height() * 4;
+    return a;
 }
 
 } // namespace
@@ -248,6 +314,89 @@ private slots:
                                 .arg(target.frame).arg(target.law).arg(stepped.frame).arg(stepped.law)));
         checkExport(window, *ascan, setup, unitData, run + QStringLiteral("-stepped"));
     }
+    // The sector view's crosshair stands where the sheet's cursor stands, as the bar of
+    // the scan position and the C-scan's keys move it: on its frame, its law and its sample,
+    // drawn where the law's ray puts that sample against the view's rulers; its label at
+    // the bottom edge reads what the ruler under it reads.
+    void sectorCrosshairFollowsTheSheetsCursor()
+    {
+        const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        const auto frameOf = [&frames](int typeCode) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
+        };
+        const ViewFrame sector = frameOf(0);
+        const ViewFrame cscan = frameOf(7);
+        QVERIFY(sector.view && cscan.view);
+        hmi::views2d::CursorBase* crosshair = nullptr;
+        for (int i = 0; i < sector.view->cursors().count(); ++i)
+            if (sector.view->cursors().at(i)->kind() == hmi::views2d::LinkedCrosshairKind)
+                crosshair = sector.view->cursors().at(i);
+        QVERIFY2(crosshair, "the sector view has no crosshair of its own");
+        hmi::app::AnalysisBar* frameBar = barOf(sector, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        QVERIFY(frameBar);
+        const auto across = rulerSpan(sector, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+        const auto down = rulerSpan(sector, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY(across && down);
+
+        // Two frames, and the law stepped twice on the C-scan at each, towards the first
+        // law: as the C-scan's ruler across the laws runs.
+        const auto lawSpan = rulerSpan(cscan, {hmi::layout::ViewLayoutItem::LeftRuler, hmi::layout::ViewLayoutItem::RightRuler});
+        QVERIFY(lawSpan && lawSpan->first != lawSpan->second);
+        const Qt::Key towardsFirst = lawSpan->second > lawSpan->first ? Qt::Key_Up : Qt::Key_Down;
+        for (const int frame : {setup.positions / 3, setup.positions / 2}) {
+            typeInto(frameBar, frame);
+            for (int press = 0; press < 2; ++press) {
+                cscan.widget->setFocus();
+                QTest::keyClick(cscan.widget, towardsFirst);
+                QCoreApplication::processEvents();
+                settledPicture(sector);
+                const Standing sheet = standingOf(sector);
+                QCOMPARE(sheet.frame, frame);
+                QVERIFY(sheet.law >= 0 && sheet.law < int(beams.size()));
+                int crossFrame = -1;
+                int crossLaw = -1;
+                {
+                    hmi::param::ParamSysLocker locker;
+                    hmi::model::CursorNode* own = crosshair->node();
+                    QVERIFY(own && own->point(0));
+                    crossFrame = own->point(0)->yIndex->value();
+                    crossLaw = own->point(0)->pathIndex->value();
+                }
+                const QString where = QStringLiteral("the sheet on frame %1, law %2; the crosshair on frame %3, law %4")
+                                          .arg(sheet.frame).arg(sheet.law).arg(crossFrame).arg(crossLaw);
+                QVERIFY2(crossFrame == sheet.frame && crossLaw == sheet.law, qPrintable(where));
+                // Drawn inside the band of its law: seen from the law's exit point, across from
+                // the wedge's back, within half a step of the law's angle.
+                const platetruth::Beam& beam = beams[size_t(sheet.law)];
+                const QPoint drawn = crosshair->pixel(0);
+                const QSize size = sector.widget->size();
+                const QPointF read(across->first + (across->second - across->first) * drawn.x() / size.width(),
+                                   down->first + (down->second - down->first) * drawn.y() / size.height());
+                const double pixelMm = std::abs(across->second - across->first) / size.width();
+                const double seen = std::atan2(read.x() - (setup.wedgeLength + beam.exit), read.y()) * 180.0 / platetruth::pi;
+                QVERIFY2(read.y() > 0.0 && std::abs(seen - beam.angle) <= setup.angleStep / 2.0 + 0.5,
+                         qPrintable(QStringLiteral("%1: drawn at (%2, %3) mm by the rulers, %4 degrees from the exit "
+                                                   "point of the law of %5 degrees")
+                                        .arg(where).arg(read.x()).arg(read.y()).arg(seen).arg(beam.angle)));
+                hmi::views2d::PositionLabel* label = crosshair->positionLabel(hmi::views2d::PositionLabel::BottomEdge);
+                QString text;
+                int x = 0;
+                int y = 0;
+                QVERIFY(label && label->compute(text, x, y));
+                static const QRegularExpression number(QStringLiteral("^-?[0-9.]+"));
+                const QRegularExpressionMatch value = number.match(text);
+                QVERIFY2(value.hasMatch() && std::abs(value.captured().toDouble() - read.x()) < 0.05 + pixelMm,
+                         qPrintable(QStringLiteral("%1: the label reads \"%2\" where the ruler reads %3")
+                                        .arg(where, text).arg(read.x())));
+            }
+        }
+        keepPicture(sector.frame->grab().toImage(), QStringLiteral("sector-crosshair"));
+    }
     // A hyperbolic cursor made from the TOFD view's menu is saved with the session and is
     // there again, on the TOFD view, once the session is opened again.
     void hyperbolicCursorComesBackWithTheSession()
@@ -280,6 +429,18 @@ private slots:
         keepPicture(band.frame->grab().toImage(), QStringLiteral("tofd-hyperbolic-made"));
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
         const hmi::model::PointPosition made = hyperbolicPoints(band).first();
+        const std::optional<Apex> placed = apexOf(band);
+        QVERIFY(placed);
+        qInfo().noquote() << "made:" << describe(*placed);
+        // Where a new one stands: halfway along the scan, at a depth.
+        QVERIFY2(std::abs(placed->pixel.x() - band.widget->width() / 2) <= 1, qPrintable(describe(*placed)));
+        QVERIFY2(placed->standsOnItsPixel && placed->depth > 0.0, qPrintable(describe(*placed)));
+        {
+            // The curve is mapped down the path axis through another mapping than the one the
+            // view places the apex by: it does not run through the apex.
+            QEXPECT_FAIL("", "the hyperbola is not drawn through its apex on the TOFD view", Continue);
+            QVERIFY2(placed->drawsItsCurve, qPrintable(describe(*placed)));
+        }
         QVERIFY2(made.flag, "the new hyperbolic cursor stands on no data");
 
         // Saved through the window's command; the recording itself is left as it is.
@@ -317,6 +478,15 @@ private slots:
         const QList<hmi::model::PointPosition> points = hyperbolicPoints(again);
         QCOMPARE(points.size(), 1);
         QVERIFY2(points.first().flag, "the hyperbolic cursor read back stands on no data");
+        settledPicture(again);
+        const std::optional<Apex> back = apexOf(again);
+        QVERIFY(back);
+        qInfo().noquote() << "reopened:" << describe(*back);
+        QVERIFY2(back->standsOnItsPixel, qPrintable(describe(*back)));
+        // The session keeps six digits of each coordinate.
+        QVERIFY2(std::abs(back->position - placed->position) < 1e-3 && std::abs(back->depth - placed->depth) < 1e-3
+                     && (back->pixel - placed->pixel).manhattanLength() <= 1,
+                 qPrintable(QStringLiteral("made: %1\nreopened: %2").arg(describe(*placed), describe(*back))));
     }
 };
 

@@ -707,6 +707,15 @@ void CursorNode::enforcePointOrder(CursorMeasurements* p)
     styles.clampCoordinates(p);
 }
 
+void CursorNode::fromXml(const QDomElement& element)
+{
+    ParamSysLocker locker;
+    // The outer scope orders the points once every one is read, as a move of a point
+    // other than the first does (no group move), and leaves the placed flag as read.
+    CursorUpdateScope scope(*this, 1, false);
+    ModelNode<CursorNode, CursorNodeBase>::fromXml(element);
+}
+
 CursorUpdateScope::CursorUpdateScope(CursorNode& cursor, int pointIndex, bool marksPlaced)
     : m_cursor(cursor)
     , m_marksPlaced(marksPlaced)

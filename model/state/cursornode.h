@@ -276,6 +276,9 @@ public:
     // probe or wedge) and answers the global frame instead. The frame the scan's
     // positions are given in (the points below ask it through their parent):
     hmi::param::ParamHandle transformRef(int which) const override;
+    // Reads the points all before they are held in order against each other: one read
+    // alone would be held against corners still where the new cursor first put them.
+    void fromXml(const QDomElement& element) override;
     // The frame of the node the scan's values record refers to (the scan's probe: its
     // wedge's reference frame), asked with the selector which; and the same frame
     // named by a record index.

@@ -329,8 +329,15 @@ bool ScanCoordinateLeaf<Field>::setValue(const double& value)
         this, value, [this](const double& v) { this->store(v); },
         [point, value](PointMove& move) {
             if constexpr (Field == &PointPosition::value5) {
+                // A pitch-catch pair outlines no beam: it has no record to move along, and
+                // the point takes the depth as it is, which its views lay out. Any other
+                // scan without its records refuses the depth.
                 const PointPosition& record = point->position();
-                if (findAncestorOfType(point)->allowsRepositioning() && record.index0 != -1)
+                ScanValuesRecord* values = ScanValuesRecord::of(cursorScanOf(point));
+                values->indexGeometry().refresh();
+                const bool pitchCatch = values->indexGeometry().records().isEmpty()
+                                        && values->doubleMember(ScanValuesRecord::Separation).value() > 0.0;
+                if (findAncestorOfType(point)->allowsRepositioning() && record.index0 != -1 && !pitchCatch)
                     return planPathSegmentMove(point, record.index0, value, move);
             }
             move = [point, value] {

@@ -340,10 +340,19 @@ void LinkedCrosshairCursor::applyViewLinks()
         } catch (const Exception&) {
             bound = nullptr;
         }
-        if (bound && bound->viewRef.requestedName() != ownView)
+        if (bound && bound->viewRef.requestedName() != ownView) {
             linkAll(LinkedCrosshairKind, bound->viewRef.requestedName(),
                     {hmi::model::StyleHandle(6), hmi::model::StyleHandle(7), hmi::model::StyleHandle(2),
                      own->styles.first, own->styles.second});
+            // The view that holds the sheet's cursor shows it as its crosshair and makes no
+            // crosshair of its own: this one joins that cursor and takes its place, rather
+            // than giving it this one's. Its z joins once: the depth's second link back
+            // would move the sheet's cursor off the law a bar put it on.
+            if (bound->kindValue() != LinkedCrosshairKind && bound->points->elementCount() > 0)
+                for (const hmi::model::StyleHandle& handle :
+                     {hmi::model::StyleHandle(6), hmi::model::StyleHandle(7), own->styles.first, own->styles.second})
+                    handle.linkCursors(bound->point(0), ownPoint);
+        }
         // On the sector views of a scan that starts at zero the crosshair and the view's
         // angular cursors share their x.
         hmi::model::ScanNode* scan = nullptr;

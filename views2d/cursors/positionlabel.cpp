@@ -58,7 +58,12 @@ QString PositionLabel::quantityText(int quantity, int axisUnit) const
         // The metal path relative to a view's path reference: the views that keep one
         // answer it; with none (0) the metal path itself is shown.
         const hmi::model::StyleHandle style(quantity);
-        hmi::param::Param* coordinate = style.coordinateLeafOf(record);
+        // At a view's edge the label reads as the ruler beside it: the point's x and z in
+        // the scan's plane, which the view's axes lay out, not the same point in the frame
+        // the measurements are given in (the wedge's length along x away).
+        const bool planeAxis = quantity == int(hmi::model::StyleKind::XAxis) || quantity == int(hmi::model::StyleKind::ZAxis);
+        hmi::param::Param* coordinate =
+            planeAxis && m_placement != BesidePoint ? style.sourceNodeOf(record) : style.coordinateLeafOf(record);
         // A coordinate of no unit of its own (the B-scan's law across, an angle or a law
         // number) reads as the ruler beside it does.
         auto* leaf = dynamic_cast<hmi::param::Leaf*>(coordinate);

@@ -703,7 +703,8 @@ private slots:
     }
 
     // The edge labels read the point's values along the view's axes, not the names of the
-    // leaves that hold them.
+    // leaves that hold them: on the x and z axes the point in the scan's plane, which the
+    // view lays out and its rulers read.
     void edgeLabelsShowThePointsValues()
     {
         ListFixture f;
@@ -721,7 +722,10 @@ private slots:
                 ParamSysLocker locker;
                 CursorNode* node = cursor->node();
                 const auto& style = index == 0 ? node->styles.first : node->styles.second;
-                auto* leaf = dynamic_cast<hmi::param::Leaf*>(style.coordinateLeafOf(node->point(0)));
+                const bool planeAxis = style.kind() == int(hmi::model::StyleKind::XAxis)
+                                       || style.kind() == int(hmi::model::StyleKind::ZAxis);
+                auto* leaf = dynamic_cast<hmi::param::Leaf*>(planeAxis ? style.sourceNodeOf(node->point(0))
+                                                                       : style.coordinateLeafOf(node->point(0)));
                 QVERIFY(leaf);
                 leafName = leaf->objectName();
                 expected = leaf->roundedText();

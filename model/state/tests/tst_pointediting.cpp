@@ -408,6 +408,26 @@ private slots:
         QCOMPARE(point->position().value5, 2.5);
     }
 
+    // A pitch-catch pair outlines no beam, and has no record to move a depth along: the
+    // point takes the depth as it is, its indexes kept.
+    void pitchCatchDepthTakenAsItIs()
+    {
+        Scene scene = makeScene();
+        ViewItemWriteLock locker(scene.view);
+        scene.view->viewType.setValue(31);
+        CursorNode* cursor = addCursor(scene, 1, 1);
+        CursorMeasurements* point = cursor->point(0);
+        point->setPositionFromView(5, 1);
+        scene.values->indexGeometry().setRecords({});
+        scene.values->doubleMember(ScanValuesRecord::Separation).setValue(50.0);
+        const PointPosition before = point->position();
+        auto* depth = static_cast<LinkableDoubleLeaf*>(point->scanPoint->source(2));
+        QCOMPARE(errorCode([depth] { depth->setValue(4.0); }), 0);
+        QCOMPARE(point->position().value5, 4.0);
+        QCOMPARE(point->position().index0, before.index0);
+        QCOMPARE(point->position().index1, before.index1);
+    }
+
     // Labels of every cursor kind and point index; the second point of a gate or an
     // annotation box is never available.
     void labelsAndAvailability()
