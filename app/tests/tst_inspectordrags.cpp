@@ -62,7 +62,6 @@ struct DragRow
 
 using T = sampledata::ScanType;
 using L = Landing;
-constexpr char tofdDepth[] = "the TOFD scan has no index geometry: its depth view's cursors take no depth";
 constexpr char unitAmplitude[] = "the point's amplitude is bounded by the preferences' unit factor (1), the A-scan's "
                                  "axis runs to 100 %: the cartesian cursor stays at 1 % of full scale";
 // Each view of each recording's opening sheet and the kinds of cursor its menu offers.
@@ -93,9 +92,9 @@ const DragRow dragRows[] = {
     {"conventional", T::Conventional, 2, 1, "cursor_gate", L::LevelKept},
     {"tofd", T::Tofd, 2, 1, "cursor_cartesian", L::Pointer, unitAmplitude},
     {"tofd", T::Tofd, 2, 1, "cursor_gate", L::LevelKept},
-    {"tofd", T::Tofd, 2, 31, "cursor_cartesian", L::Pointer, tofdDepth},
-    {"tofd", T::Tofd, 2, 31, "cursor_freehand", L::Pointer, tofdDepth, DragRow::FailsMaking},
-    {"tofd", T::Tofd, 2, 31, "cursor_hyperbolic", L::Pointer, tofdDepth},
+    {"tofd", T::Tofd, 2, 31, "cursor_cartesian", L::Pointer},
+    {"tofd", T::Tofd, 2, 31, "cursor_freehand", L::Pointer},
+    {"tofd", T::Tofd, 2, 31, "cursor_hyperbolic", L::Pointer},
 };
 
 // How far a handle may land from where the truth puts it: the pixel the rulers round to.
