@@ -14,6 +14,7 @@
 #include "tools/sampledata/platemodel.h"
 #include "views2d/cursors/cursorbase.h"
 #include "views2d/cursors/cursorkinds.h"
+#include "views2d/cursors/rectboxcursor.h"
 #include "views2d/cursors/cursorlist.h"
 
 #include <QLineEdit>
@@ -323,6 +324,12 @@ private slots:
         settledPicture(frame);
 
         const QSize size = frame.widget->size();
+        // A new box lies where the view shows data: its corners can all be taken.
+        if (auto* box = qobject_cast<hmi::views2d::RectBoxCursor*>(made))
+            for (const QPoint& corner : box->cornerPixels())
+                QVERIFY2(QRect(QPoint(-1, -1), size + QSize(2, 2)).contains(corner),
+                         qPrintable(QStringLiteral("a new box's corner stands at (%1, %2) in a view of %3 x %4")
+                                        .arg(corner.x()).arg(corner.y()).arg(size.width()).arg(size.height())));
         const auto held = grip(made, size);
         QVERIFY2(held, "no part of the new cursor lies in the view for the mouse to take");
         const QPointF handleBefore = QRectF(held->area.boundingRect()).center();

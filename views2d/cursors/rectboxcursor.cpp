@@ -199,7 +199,17 @@ void RectBoxCursor::setPositionFromPixel(int, int)
     if (!cursor || cursor->points->elementCount() < 4)
         return;
     if (!isAnnotation()) {
-        // The whole data: the lateral and depth extent of the first and the last beam.
+        // The whole data the view shows: the lateral and depth extent of the first and the
+        // last beam, within the view's own ranges (the beams run on past the part's far
+        // wall, where the view shows nothing and a corner there could not be taken).
+        float shownX[2] = {0.0f, 0.0f};
+        float shownY[2] = {0.0f, 0.0f};
+        rangeX(shownX[0], shownX[1]);
+        rangeY(shownY[0], shownY[1]);
+        double viewLow[2] = {std::min(shownX[0], shownX[1]), std::min(shownY[0], shownY[1])};
+        double viewHigh[2] = {std::max(shownX[0], shownX[1]), std::max(shownY[0], shownY[1])};
+        makeRelative(cursor, viewLow[0], viewLow[1]);
+        makeRelative(cursor, viewHigh[0], viewHigh[1]);
         const QVector<hmi::model::LawRecord> laws = cursor->scan()->lawTable().records();
         if (laws.isEmpty())
             return;
@@ -221,6 +231,13 @@ void RectBoxCursor::setPositionFromPixel(int, int)
             const double* range = style->kind() == 0 ? lateral : style->kind() == 2 ? depth : nullptr;
             ranges[axis][0] = range ? range[0] : style->coordinateOf(cursor->point(0));
             ranges[axis][1] = range ? range[1] : style->coordinateOf(cursor->point(3));
+            // A view without a range of its own yet keeps the beams' extent.
+            const double low = std::min(viewLow[axis], viewHigh[axis]);
+            const double high = std::max(viewLow[axis], viewHigh[axis]);
+            if (range && high > low && ranges[axis][0] < high && ranges[axis][1] > low) {
+                ranges[axis][0] = std::max(ranges[axis][0], low);
+                ranges[axis][1] = std::min(ranges[axis][1], high);
+            }
             ++axis;
         }
         placeCorners(cursor, QPointF(ranges[0][0], ranges[1][0]), QPointF(ranges[0][1], ranges[1][1]));
