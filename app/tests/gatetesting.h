@@ -56,20 +56,7 @@ inline double numberOf(const std::map<QString, QVariant>& values, const char* su
     return it == values.end() ? std::nan("") : it->second.toDouble();
 }
 
-// Drags with the left button from one pixel of the widget to another, as a user does. QTest's
-// move of a widget only sets the pointer's position: the moves with the button held are
-// sent as the window system sends them.
-inline void drag(QWidget* widget, const QPoint& from, const QPoint& to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint p = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(100);
-}
+using wholeprogram::drag;
 
 // The span of the trace (µs from the pulse) in which the hole's echo lies, the law's probe
 // at the frame: the path to the hole's near face, widened by the pulse's length.

@@ -155,17 +155,6 @@ std::optional<double> lastRowOf(const QList<QPair<QString, double>>& rows, const
     return text;
 }
 
-// A press on a pixel, moves with the button held, a release: as the window system sends them.
-void drag(QWidget* widget, const QPoint& from, const QPoint& to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-    for (const QPoint& p : {from + (to - from) / 2, to}) {
-        QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 

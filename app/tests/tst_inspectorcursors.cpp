@@ -39,42 +39,13 @@ using namespace wholeprogram;
 namespace {
 
 
-// Picks the entry of a shared command in the menu a right click on the view shows, as a
-// user does: the menu closes, then the command runs. False when the menu did not offer it
-// enabled.
-bool pickFromViewMenu(const ViewFrame& frame, QAction* command)
+// Picks the entry of a shared command in the view's own menu, as a user does: the menu
+// closes, then the command runs. False when the menu did not offer it enabled.
+bool pickCommandFromViewMenu(const ViewFrame& frame, QAction* command)
 {
-    // Off every cursor: the view's own menu, not a cursor's.
-    QPoint at(-1, -1);
-    for (int y = frame.widget->height() - 4; y >= 0 && at.x() < 0; y -= 3)
-        for (int x = frame.widget->width() - 4; x >= 0 && at.x() < 0; x -= 3)
-            if (frame.view->cursors().cursorIdAt(QPoint(x, y)).isEmpty())
-                at = QPoint(x, y);
-    if (at.x() < 0 || !command)
-        return false;
-    bool offered = false;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        std::function<void(QMenu*)> search = [&](QMenu* shown) {
-            for (QAction* entry : shown->actions()) {
-                if (entry == command && entry->isEnabled())
-                    offered = true;
-                else if (entry->menu())
-                    search(entry->menu());
-            }
-        };
-        search(menu);
-        menu->close();
-    });
-    const QPoint global = frame.widget->mapToGlobal(at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, frame.frame->mapFromGlobal(global), global);
-    QApplication::sendEvent(frame.frame, &event);
-    if (offered)
-        command->trigger();
-    QCoreApplication::processEvents();
-    return offered;
+    return command && pickFromViewMenu(frame, [command](QMenu* menu) {
+               return menuEntry(menu, [command](QAction* entry, const QString&) { return entry == command; });
+           });
 }
 
 // The view's frame made the current one, as a click on its title does.
@@ -219,7 +190,7 @@ class TestInspectorCursors : public WholeProgramTest
         forgetBoxes();
         answerFileDialogs({path});
         makeCurrent(ascan);
-        QVERIFY2(pickFromViewMenu(ascan, command(window, "view_exportToCSV")),
+        QVERIFY2(pickCommandFromViewMenu(ascan, command(window, "view_exportToCSV")),
                  "the A-scan's menu offers no CSV export");
         QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
         const ExportedTrace trace = readExport(path);
@@ -423,7 +394,7 @@ private slots:
         QVERIFY(hyperbolicPoints(band).isEmpty());
         forgetBoxes();
         makeCurrent(band);
-        QVERIFY2(pickFromViewMenu(band, command(window, "cursor_hyperbolic")), "the TOFD view's menu offers no hyperbolic cursor");
+        QVERIFY2(pickCommandFromViewMenu(band, command(window, "cursor_hyperbolic")), "the TOFD view's menu offers no hyperbolic cursor");
         QTRY_COMPARE_WITH_TIMEOUT(hyperbolicPoints(band).size(), 1, stepTimeoutMs);
         settledPicture(band);
         keepPicture(band.frame->grab().toImage(), QStringLiteral("tofd-hyperbolic-made"));

@@ -200,12 +200,10 @@ class TestInspectorCurves : public WholeProgramTest
         if (!session.window)
             return false;
         const QList<ViewFrame> frames = waitForViews(session.window, sectorialViews);
-        for (const ViewFrame& frame : frames) {
+        for (const ViewFrame& frame : frames)
             if (frame.typeCode == 1)
                 session.ascan = frame;
-            if (!session.frameBar)
-                session.frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
-        }
+        session.frameBar = frameBarOf(frames);
         if (!session.ascan.view || !session.frameBar)
             return false;
         session.lawBar = barOf(session.ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));

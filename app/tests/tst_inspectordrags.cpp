@@ -141,19 +141,6 @@ QList<CursorBase*> cursorsOf(ViewBase* view)
     return list;
 }
 
-// A press, moves with the button held and a release, as the window system sends them.
-void drag(QWidget* widget, const QPoint& from, const QPoint& to)
-{
-    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) {
-        const QPoint p = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(100);
-}
-
 // The plate's laws as the sector view draws them, in its pixels by its rulers: each law's
 // exit point and a point 10 mm along its ray.
 struct PixelRay

@@ -77,10 +77,7 @@ private slots:
         const auto found = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 1; });
         QVERIFY(found != frames.cend());
         const ViewFrame ascan = *found;
-        hmi::app::AnalysisBar* frameBar = nullptr;
-        for (const ViewFrame& frame : frames)
-            if (!frameBar)
-                frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        hmi::app::AnalysisBar* frameBar = frameBarOf(frames);
         hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
         QVERIFY(frameBar && lawBar);
         typeInto(lawBar, law);

@@ -7,12 +7,8 @@
 #include "palettes/palettesdialog.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
-
-#include <functional>
 
 using namespace wholeprogram;
 
@@ -31,42 +27,20 @@ double colouredShare(const QImage& picture)
     return picture.isNull() ? 0.0 : double(coloured) / (double(picture.width()) * picture.height());
 }
 
-// Opens the view's menu off its cursors and picks the entry of that text in the
-// "Palette" submenu of its quick properties; false when the menu offers none.
+// Makes the view current with a click, then picks the entry of that text in the "Palette"
+// submenu of its own menu's quick properties; false when the menu offers none.
 bool pickPalette(const ViewFrame& frame, const QString& name)
 {
-    QPoint at(-1, -1);
-    for (int y = frame.widget->height() - 4; y >= 0 && at.x() < 0; y -= 3)
-        for (int x = frame.widget->width() - 4; x >= 0 && at.x() < 0; x -= 3)
-            if (frame.view->cursors().cursorIdAt(QPoint(x, y)).isEmpty())
-                at = QPoint(x, y);
-    if (at.x() < 0)
+    const std::optional<QPoint> off = pixelOffCursors(frame);
+    if (!off)
         return false;
-    QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, *off);
     QCoreApplication::processEvents();
-    QAction* picked = nullptr;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        std::function<void(QMenu*, bool)> search = [&](QMenu* shown, bool inPalette) {
-            for (QAction* entry : shown->actions()) {
-                if (inPalette && entry->text() == name && entry->isEnabled())
-                    picked = entry;
-                else if (entry->menu())
-                    search(entry->menu(), entry->text() == QLatin1String("Palette"));
-            }
-        };
-        search(menu, false);
-        menu->close();
+    return pickFromViewMenu(frame, [&name](QMenu* menu) {
+        return menuEntry(menu, [&name](QAction* entry, const QString& submenu) {
+            return submenu == QLatin1String("Palette") && entry->text() == name;
+        });
     });
-    const QPoint global = frame.widget->mapToGlobal(at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, frame.frame->mapFromGlobal(global), global);
-    QApplication::sendEvent(frame.frame, &event);
-    if (picked)
-        picked->trigger();
-    QCoreApplication::processEvents();
-    return picked != nullptr;
 }
 
 } // namespace

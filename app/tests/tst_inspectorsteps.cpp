@@ -417,10 +417,7 @@ private slots:
         };
         const ViewFrame cscan = frameOf(7);
         const ViewFrame ascan = frameOf(1);
-        hmi::app::AnalysisBar* frameBar = nullptr;
-        for (const ViewFrame& frame : frames)
-            if (!frameBar)
-                frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        hmi::app::AnalysisBar* frameBar = frameBarOf(frames);
         QVERIFY(frameBar);
         // The first law, the least steep of the sector, sees every hole within its window.
         const int law = 0;
@@ -578,10 +575,7 @@ private slots:
         for (int frame = 1; frame < setup.positions; ++frame)
             if (echoScore(frame) > echoScore(echoFrame))
                 echoFrame = frame;
-        hmi::app::AnalysisBar* frameBar = nullptr;
-        for (const ViewFrame& frame : frames)
-            if (!frameBar)
-                frameBar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - "));
+        hmi::app::AnalysisBar* frameBar = frameBarOf(frames);
         hmi::app::AnalysisBar* lawBar = barOf(ascan, QStringLiteral("pathIndex"), QStringLiteral("Path - "));
         QVERIFY(frameBar && lawBar);
         typeInto(frameBar, echoFrame);

@@ -45,6 +45,7 @@
 #include "widgets/configtreeitem.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDoubleSpinBox>
@@ -54,16 +55,20 @@
 #include <QHash>
 #include <QGradientStops>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -218,6 +223,81 @@ inline void typeInto(hmi::app::AnalysisBar* bar, int value)
     QTest::keyClicks(box, QString::number(value));
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+// The "Scan position" bar of the first of the views that shows one.
+inline hmi::app::AnalysisBar* frameBarOf(const QList<ViewFrame>& frames)
+{
+    for (const ViewFrame& frame : frames)
+        if (hmi::app::AnalysisBar* bar = barOf(frame, QStringLiteral("yIndex"), QStringLiteral("Scan position - ")))
+            return bar;
+    return nullptr;
+}
+
+// Drags with the left button from one pixel of the widget to another, as a user does. QTest's
+// move of a widget only sets the pointer's position: the moves with the button held are
+// sent as the window system sends them.
+inline void drag(QWidget* widget, const QPoint& from, const QPoint& to)
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(100);
+}
+
+// A pixel of the view that no cursor takes, searched from its bottom right corner.
+inline std::optional<QPoint> pixelOffCursors(const ViewFrame& frame)
+{
+    for (int y = frame.widget->height() - 4; y >= 0; y -= 3)
+        for (int x = frame.widget->width() - 4; x >= 0; x -= 3)
+            if (frame.view->cursors().cursorIdAt(QPoint(x, y)).isEmpty())
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+// Opens the menu a right click off every cursor of the view shows (the view's own menu, not
+// a cursor's), hands it to choose, closes it and then triggers the entry chosen, as a user
+// picks one. False when no pixel lies off the cursors or choose took no entry.
+inline bool pickFromViewMenu(const ViewFrame& frame, const std::function<QAction*(QMenu*)>& choose)
+{
+    const std::optional<QPoint> off = pixelOffCursors(frame);
+    if (!off)
+        return false;
+    const QPoint at = *off;
+    QAction* picked = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        picked = choose(menu);
+        menu->close();
+    });
+    const QPoint global = frame.widget->mapToGlobal(at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, frame.frame->mapFromGlobal(global), global);
+    QApplication::sendEvent(frame.frame, &event);
+    if (picked)
+        picked->trigger();
+    QCoreApplication::processEvents();
+    return picked != nullptr;
+}
+
+// The first enabled entry of the menu or of its submenus, depth first, that matches; the
+// filter is also given the text of the submenu the entry lies in.
+inline QAction* menuEntry(QMenu* menu, const std::function<bool(QAction*, const QString& submenu)>& matches,
+                          const QString& submenu = QString())
+{
+    for (QAction* entry : menu->actions()) {
+        if (entry->isEnabled() && matches(entry, submenu))
+            return entry;
+        if (entry->menu())
+            if (QAction* found = menuEntry(entry->menu(), matches, entry->text()))
+                return found;
+    }
+    return nullptr;
 }
 
 // A view's colour scale as drawn, read back: where a colour lies on it, from its low end
