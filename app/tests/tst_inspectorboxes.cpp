@@ -532,11 +532,8 @@ private slots:
             // rulers at the corners' pixels, the laws' numbers as their ruler reads them.
             const double lawLow = std::min(lawValueAt(nearCorner.y()), lawValueAt(farCorner.y()));
             const double lawHigh = std::max(lawValueAt(nearCorner.y()), lawValueAt(farCorner.y()));
-            // The corners of a box share their scan position through the link of the
-            // C-scan's scan axis, which joins the points' index along the other encoder
-            // axis: the far corner dragged along the scan leaves the corner beside it where
-            // it was, and the near corner, dragged past that one, stops at it.
-            QEXPECT_FAIL("hole 4", "a box corner dragged along the C-scan's scan axis leaves its partner behind", Abort);
+            // The far corner dragged along the scan takes the corner beside it along, or the
+            // near corner, dragged past that one, would stop at it (hole 4's box).
             QVERIFY2(std::abs(f.bounds.left() - (across->first + nearCorner.x() * pixelMm)) <= 2.0 * pixelMm
                          && std::abs(f.bounds.right() - (across->first + farCorner.x() * pixelMm)) <= 2.0 * pixelMm
                          && std::abs(f.bounds.top() - lawLow) <= 2.0 * lawPixel
@@ -555,8 +552,8 @@ private slots:
             // A C-scan cell holds no sample of its trace, and its law axis no length.
             QEXPECT_FAIL("", "the C-scan's box reports no sample of the trace its maximum lies on", Continue);
             QVERIFY2(f.sample == file.sample, qPrintable(seen));
-            QEXPECT_FAIL("", "the C-scan's box gives its zone no area across the laws", Continue);
-            QVERIFY2(f.area > 0.0, qPrintable(seen));
+            // Its zone covers some of the cells it holds, and never more than their area.
+            QVERIFY2(f.area > 0.0 && f.area <= f.bounds.width() * f.bounds.height() * (1.0 + 1e-9), qPrintable(seen));
         };
         check("dragged");
         if (QTest::currentTestFailed())

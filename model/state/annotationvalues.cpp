@@ -170,7 +170,15 @@ hmi::param::ValueLeaf<double>* annotationCornerLeaf(const CursorNode& cursor, in
     if (corner < 0 || corner >= cursor.points->elementCount() || axis < 0 || axis > 2)
         return nullptr;
     CursorMeasurements* point = cursor.point(corner);
-    return point ? dynamic_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(axis)) : nullptr;
+    if (!point)
+        return nullptr;
+    // A box drawn along the scan axis (a y-axis style, the plan views') keeps its corners'
+    // scan positions in their view y: a point placed on such a view leaves its scan
+    // point's y at 0, which would give the box no length along the scan.
+    const auto alongScan = [](const StyleHandle& style) { return style.kind() == int(StyleKind::YAxis); };
+    if (axis == 1 && (alongScan(cursor.styles.first) || alongScan(cursor.styles.second)))
+        return point->pointY;
+    return dynamic_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(axis));
 }
 
 AnnotationExtentLeaf::AnnotationExtentLeaf(CursorNode* cursor, const QString& name, int axis)

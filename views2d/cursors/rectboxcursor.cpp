@@ -12,6 +12,7 @@
 #include "model/state/cursornode.h"
 #include "model/state/displaypreferences.h"
 #include "model/state/style.h"
+#include "model/state/stylecoordinates.h"
 #include "param/listparam.h"
 #include "param/paramsys.h"
 
@@ -63,6 +64,16 @@ int sharedCoordinateKind(int first, int second)
             return kind;
     }
     return -1;
+}
+
+// The style whose links join the coordinate a corner is drawn at.
+StyleHandle cornerLinkStyle(const StyleHandle& axis)
+{
+    if (axis.kind() != int(hmi::model::StyleKind::YAxis))
+        return axis;
+    const hmi::model::Style& style = axis.style();
+    return StyleHandle(hmi::model::CoordinateStyle(hmi::model::CoordinateSet::F, style.styleKind, style.color,
+                                                   style.penWidth, style.stepSize));
 }
 
 } // namespace
@@ -398,11 +409,16 @@ void RectBoxCursor::linkCorners()
     auto* p1 = cursor->point(1);
     auto* p2 = cursor->point(2);
     auto* p3 = cursor->point(3);
-    // The corners that share y, then those that share x.
-    cursor->styles.second.linkCursors(p0, p2);
-    cursor->styles.second.linkCursors(p3, p1);
-    cursor->styles.first.linkCursors(p0, p1);
-    cursor->styles.first.linkCursors(p3, p2);
+    // The corners that share y, then those that share x. Each pair shares the coordinate
+    // the box is drawn at: the y axis links cursors through their index cell, which a
+    // scan along one encoder axis keeps at 0, so two corners apart along the scan would
+    // never move together.
+    const StyleHandle second = cornerLinkStyle(cursor->styles.second);
+    const StyleHandle first = cornerLinkStyle(cursor->styles.first);
+    second.linkCursors(p0, p2);
+    second.linkCursors(p3, p1);
+    first.linkCursors(p0, p1);
+    first.linkCursors(p3, p2);
     const int shared = sharedCoordinateKind(firstKind, secondKind);
     if (firstKind != 5 && secondKind != 5 && shared >= 0) {
         const StyleHandle style(shared);
