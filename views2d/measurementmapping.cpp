@@ -114,7 +114,8 @@ bool aScanSampleCoordinate(const MeasurementValues& m, const DataGrid& grid, con
 bool aScanAmplitudeCoordinate(const MeasurementValues& m, const DataGrid& grid, const ViewImage& image, int extent,
                               int kept, int& out)
 {
-    const double unitFactor = pixelmath::preferenceUnitFactor();
+    // The amplitude is in percent of the unit's full scale.
+    const double unitFactor = pixelmath::preferenceUnitFactor() * amplitudeFullScalePercent;
     int code = 0;
     if (!(unitFactor > 0.0) || !rounded(m.amplitude / unitFactor * amplitudeFullScale(grid), code))
         return false;

@@ -63,8 +63,6 @@ struct DragRow
 
 using T = sampledata::ScanType;
 using L = Landing;
-constexpr char unitAmplitude[] = "the point's amplitude is bounded by the preferences' unit factor (1), the A-scan's "
-                                 "axis runs to 100 %: the cartesian cursor stays at 1 % of full scale";
 // Each view of each recording's opening sheet and the kinds of cursor its menu offers.
 const DragRow dragRows[] = {
     {"sectorial", T::Sectorial, 4, 7, "cursor_cartesian", L::LawBand},
@@ -72,7 +70,7 @@ const DragRow dragRows[] = {
     {"sectorial", T::Sectorial, 4, 7, "cursor_freehand", L::Pointer},
     {"sectorial", T::Sectorial, 4, 2, "cursor_cartesian", L::WholeAcross},
     {"sectorial", T::Sectorial, 4, 2, "cursor_freehand", L::WholeAcross},
-    {"sectorial", T::Sectorial, 4, 1, "cursor_cartesian", L::Pointer, unitAmplitude},
+    {"sectorial", T::Sectorial, 4, 1, "cursor_cartesian", L::Pointer},
     {"sectorial", T::Sectorial, 4, 1, "cursor_gate", L::LevelKept},
     {"sectorial", T::Sectorial, 4, 0, "cursor_cartesian", L::Pointer},
     {"sectorial", T::Sectorial, 4, 0, "cursor_angular", L::LawRay},
@@ -84,14 +82,14 @@ const DragRow dragRows[] = {
     {"linear", T::Linear, 3, 7, "cursor_freehand", L::Pointer},
     {"linear", T::Linear, 3, 2, "cursor_cartesian", L::WholeAcross},
     {"linear", T::Linear, 3, 2, "cursor_freehand", L::WholeAcross},
-    {"linear", T::Linear, 3, 1, "cursor_cartesian", L::Pointer, unitAmplitude},
+    {"linear", T::Linear, 3, 1, "cursor_cartesian", L::Pointer},
     {"linear", T::Linear, 3, 1, "cursor_gate", L::LevelKept},
     {"conventional", T::Conventional, 2, 8, "cursor_cartesian", L::Pointer},
     {"conventional", T::Conventional, 2, 8, "cursor_frameextractor", L::Across},
     {"conventional", T::Conventional, 2, 8, "cursor_freehand", L::Pointer},
-    {"conventional", T::Conventional, 2, 1, "cursor_cartesian", L::Pointer, unitAmplitude},
+    {"conventional", T::Conventional, 2, 1, "cursor_cartesian", L::Pointer},
     {"conventional", T::Conventional, 2, 1, "cursor_gate", L::LevelKept},
-    {"tofd", T::Tofd, 2, 1, "cursor_cartesian", L::Pointer, unitAmplitude},
+    {"tofd", T::Tofd, 2, 1, "cursor_cartesian", L::Pointer},
     {"tofd", T::Tofd, 2, 1, "cursor_gate", L::LevelKept},
     {"tofd", T::Tofd, 2, 31, "cursor_cartesian", L::Pointer},
     {"tofd", T::Tofd, 2, 31, "cursor_freehand", L::Pointer},

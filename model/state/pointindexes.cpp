@@ -28,6 +28,9 @@ constexpr double modeFixedUpper = 90.0;
 constexpr double modeLowMargin = 1.0;
 // The preference that gives the unit factor.
 constexpr char unitScaleName[] = "unitScale";
+// A point's amplitude is kept in percent of full scale, as the amplitude axes read it and
+// as its style moves it, in whole steps: the unit factor scales full scale, 100 %.
+constexpr double fullScalePercent = 100.0;
 
 CursorMeasurements* indexPointOf(const Param* leaf)
 {
@@ -169,7 +172,7 @@ CoordinateBounds unitBounds(const CursorMeasurements* point)
                           ? dynamic_cast<hmi::param::UnitFactorLeaf*>(prefs->child(QLatin1String(unitScaleName)))
                           : nullptr;
         // Preferences without the unit scale use the plain unit.
-        const double factor = scale ? scale->unitFactor() : 1.0;
+        const double factor = (scale ? scale->unitFactor() : 1.0) * fullScalePercent;
         const bool symmetric = indexValuesOf(point)->intMember(ScanValuesRecord::UnitBound).value() == 0;
         return CoordinateBounds{symmetric ? -factor : 0.0, factor, 1.0};
     });

@@ -820,8 +820,8 @@ private slots:
             ParamSysLocker treeLocker(false);
             point = hosted.view->boundCursorNode()->point(0);
             point->setPositionFromView(strongest, lawCount() / 2);
-            // The display unit's full scale is 1 here (unit factor 1).
-            const double measured = double(recorded.at(strongest)) / fullScale;
+            // In percent of the display unit's full scale (unit factor 1).
+            const double measured = double(recorded.at(strongest)) * 100.0 / fullScale;
             point->unitScaledValue->setValue(measured);
             QCOMPARE(point->unitScaledValue->value(), measured);
             QCOMPARE(point->stepIndex->value(), strongest);

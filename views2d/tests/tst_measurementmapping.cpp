@@ -297,17 +297,17 @@ private slots:
         QTest::addColumn<bool>("withoutExtra");
         QTest::addColumn<QPoint>("expected");
         // indexMap[k] = 3k over 10 entries; offsets 2 and extra 1; code c maps to c / 640,
-        // amplitude a is code a times the samples' full scale (1280 here; the unit factor is
-        // 1). The image is 40 x 20.
-        QTest::newRow("sample and amplitude") << false << 4 << true << 10.0 << false << QPoint(21, 20 - 1);
-        QTest::newRow("without the extra offset") << false << 4 << true << 5.0 << true << QPoint(18, 10);
-        QTest::newRow("flag clear: sample 0") << false << 4 << false << 5.0 << true << QPoint(6, 10);
-        QTest::newRow("past the map: the last pixel") << false << 20 << true << 5.0 << true << QPoint(39, 10);
-        QTest::newRow("before the map: pixel 0") << false << -5 << true << 5.0 << true << QPoint(0, 10);
-        QTest::newRow("below row 0: clamped") << false << 4 << true << -3.0 << true << QPoint(18, 0);
-        QTest::newRow("turned") << true << 4 << true << 5.0 << true << QPoint(10, 18);
-        QTest::newRow("turned past the map") << true << 20 << true << 5.0 << true << QPoint(10, 19);
-        QTest::newRow("turned, amplitude clamped") << true << 4 << true << 20.0 << true << QPoint(39, 18);
+        // amplitude a % is code a / 100 times the samples' full scale (1280 here; the unit
+        // factor is 1). The image is 40 x 20.
+        QTest::newRow("sample and amplitude") << false << 4 << true << 1000.0 << false << QPoint(21, 20 - 1);
+        QTest::newRow("without the extra offset") << false << 4 << true << 500.0 << true << QPoint(18, 10);
+        QTest::newRow("flag clear: sample 0") << false << 4 << false << 500.0 << true << QPoint(6, 10);
+        QTest::newRow("past the map: the last pixel") << false << 20 << true << 500.0 << true << QPoint(39, 10);
+        QTest::newRow("before the map: pixel 0") << false << -5 << true << 500.0 << true << QPoint(0, 10);
+        QTest::newRow("below row 0: clamped") << false << 4 << true << -300.0 << true << QPoint(18, 0);
+        QTest::newRow("turned") << true << 4 << true << 500.0 << true << QPoint(10, 18);
+        QTest::newRow("turned past the map") << true << 20 << true << 500.0 << true << QPoint(10, 19);
+        QTest::newRow("turned, amplitude clamped") << true << 4 << true << 2000.0 << true << QPoint(39, 18);
     }
     void aScanPoint()
     {
@@ -355,7 +355,7 @@ private slots:
         MeasurementValues m;
         m.sample = 1;
         m.sampleFlag = true;
-        m.amplitude = 1.0; // full scale, past the map
+        m.amplitude = 100.0; // full scale, past the map
         int x = keptX;
         int y = 12;
         QVERIFY(pixelOfAScanPoint(m, grid, image, true, x, y));

@@ -201,8 +201,9 @@ private slots:
         auto* loose = new CursorMeasurements(cursor, QStringLiteral("loose"));
         QCOMPARE(loose->unitScaledValue->minimum(), -unlistedUnitBound);
         QCOMPARE(loose->unitScaledValue->maximum(), unlistedUnitBound);
-        QCOMPARE(point->unitScaledValue->maximum(), 1.0);
-        QCOMPARE(point->unitScaledValue->minimum(), -1.0);
+        // Full scale in percent, for the unit factor 1.
+        QCOMPARE(point->unitScaledValue->maximum(), 100.0);
+        QCOMPARE(point->unitScaledValue->minimum(), -100.0);
         scene.values->intMember(ScanValuesRecord::UnitBound).setValue(1);
         QCOMPARE(point->unitScaledValue->minimum(), 0.0);
         delete loose;
