@@ -1024,14 +1024,8 @@ void ViewLayoutItem::convertAxisRange(int styleKind, int unit, float& low, float
 
 hmi::model::ValueRecordPtr ViewLayoutItem::pairDepthScale(bool vertical, int unit)
 {
-    const hmi::model::StyleHandle style = vertical ? m_view->verticalAxisStyle() : m_view->horizontalAxisStyle();
-    if (style.kind() != int(hmi::model::StyleKind::ZAxis))
-        return nullptr;
-    // The view answers with its scan's own depths where its kind shows the scan's
-    // geometry along this axis, else with the linear range.
-    const hmi::model::ValueRecordPtr source = m_view->axisValueSource(vertical ? 2 : 1);
     try {
-        return hmi::model::makePairDepthScale(source, lengthDisplayFactor(unit));
+        return m_view->pairDepthScale(vertical, lengthDisplayFactor(unit));
     } catch (const Exception& e) {
         logWarning(QStringLiteral("View item %1: the depth ruler reads the linear range: %2")
                        .arg(viewNumberOfSlot(m_viewSlot))

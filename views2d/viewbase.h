@@ -326,6 +326,11 @@ public:
     virtual QString lawText(int law) const;
     // A fraction of the screen axis (1 horizontal, any other value vertical) to its value.
     hmi::model::ValueRecordPtr axisValueSource(int axis);
+    // The depths along a screen axis that shows a transmitter-receiver pair's depths (a
+    // fraction of the trace to the depth there, times the display factor, and back), as
+    // its ruler reads them; null on an axis whose values run linearly, and for a factor
+    // that is no positive number.
+    hmi::model::ValueRecordPtr pairDepthScale(bool vertical, double displayFactor);
     // The grid's current position (axis 1, axis 0, third). Types that keep one picture per
     // cell of the index axis clear it when the position leaves the cell, without data.
     void setCurrentPosition(double axis1, double axis0, double third);

@@ -346,6 +346,16 @@ hmi::model::ValueRecordPtr ViewBase::axisValueSource(int axis)
     return linearSource(horizontal);
 }
 
+hmi::model::ValueRecordPtr ViewBase::pairDepthScale(bool vertical, double displayFactor)
+{
+    const hmi::model::StyleHandle style = vertical ? verticalAxisStyle() : horizontalAxisStyle();
+    if (style.kind() != kindOf(StyleKind::ZAxis))
+        return nullptr;
+    // The kinds that show the scan's geometry along this axis answer with its own depths,
+    // the others with the linear range, which makes no scale.
+    return hmi::model::makePairDepthScale(axisValueSource(vertical ? 2 : 1), displayFactor);
+}
+
 // --- positions ----------------------------------------------------------------------------
 
 void ViewBase::setCurrentPosition(double axis1, double axis0, double third)

@@ -406,11 +406,30 @@ private slots:
         // Where a new one stands: halfway along the scan, at a depth.
         QVERIFY2(std::abs(placed->pixel.x() - band.widget->width() / 2) <= 1, qPrintable(describe(*placed)));
         QVERIFY2(placed->standsOnItsPixel && placed->depth > 0.0, qPrintable(describe(*placed)));
+        QVERIFY2(placed->drawsItsCurve, qPrintable(describe(*placed)));
         {
-            // The curve is mapped down the path axis through another mapping than the one the
-            // view places the apex by: it does not run through the apex.
-            QEXPECT_FAIL("", "the hyperbola is not drawn through its apex on the TOFD view", Continue);
-            QVERIFY2(placed->drawsItsCurve, qPrintable(describe(*placed)));
+            // Where the plate echoes: the row of the sample at which a diffractor at a depth
+            // under the pair's centre answers, the trace's samples down the view. The apex
+            // stands at its depth; the curve's ends, its half width of columns either side,
+            // at the depth of the apex's root-sum with that offset along the scan.
+            const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType::Tofd, true);
+            const auto across = rulerSpan(band, {hmi::layout::ViewLayoutItem::BottomRuler, hmi::layout::ViewLayoutItem::TopRuler});
+            QVERIFY(across);
+            const double height = band.widget->height();
+            const auto rowOf = [&](double depth) {
+                const double path = sampledata::pitchCatchPath(setup, placed->position, placed->position, depth);
+                const double sample = (path / setup.longitudinalVelocity - setup.windowStart) * setup.samplingRate;
+                return sample / setup.samples * height;
+            };
+            const double offset = hmi::views2d::HyperbolicCursor::halfWidth * std::abs(across->second - across->first)
+                                  / band.widget->width();
+            const double apexRow = rowOf(placed->depth);
+            const double endRow = rowOf(std::hypot(placed->depth, offset));
+            const QString rows = QStringLiteral("%1; the plate puts the apex on row %2 and the ends on row %3")
+                                     .arg(describe(*placed)).arg(apexRow).arg(endRow);
+            QVERIFY2(std::abs(placed->pixel.y() - apexRow) <= 2.0 && std::abs(placed->curveRows.value(1) - endRow) <= 2.0
+                         && std::abs(placed->curveRows.value(2) - endRow) <= 2.0,
+                     qPrintable(rows));
         }
         QVERIFY2(made.flag, "the new hyperbolic cursor stands on no data");
 

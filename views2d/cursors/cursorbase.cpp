@@ -71,12 +71,23 @@ int preferredLineWidth()
 
 // --- axis spans ---------------------------------------------------------------------------
 
+double AxisSpan::shareOf(double value) const
+{
+    if (scale)
+        return scale->valueAt2(value);
+    const double length = high - low;
+    if (length == 0.0 || !std::isfinite(length))
+        return 0.0;
+    return (value - low) / length;
+}
+
 int AxisSpan::pixelOf(double value) const
 {
-    const double length = high - low;
-    if (pixels <= 0 || length == 0.0 || !std::isfinite(length) || !std::isfinite(value))
+    if (pixels <= 0 || !std::isfinite(value))
         return 0;
-    const double pixel = (value - low) / length * pixels;
+    const double pixel = shareOf(value) * pixels;
+    if (!std::isfinite(pixel))
+        return 0;
     // Far outside the view a pixel is only a direction.
     return int(std::lround(std::clamp(pixel, -1.0e6, 1.0e6)));
 }
@@ -85,6 +96,8 @@ double AxisSpan::valueAt(double pixel) const
 {
     if (pixels <= 0)
         return low;
+    if (scale)
+        return scale->valueAt(pixel / pixels);
     return low + (high - low) * pixel / pixels;
 }
 
@@ -338,10 +351,11 @@ void CursorBase::readAxisSpans()
     float low = 0.0f;
     float high = 0.0f;
     m_view->horizontalValueRange(low, high);
-    m_spanX = {double(low), double(high), m_view->image().width};
+    // The points keep depths in millimetres, as the scale gives them for a factor of 1.
+    m_spanX = {double(low), double(high), m_view->image().width, m_view->pairDepthScale(false, 1.0)};
     low = high = 0.0f;
     m_view->verticalValueRange(low, high);
-    m_spanY = {double(low), double(high), m_view->image().height};
+    m_spanY = {double(low), double(high), m_view->image().height, m_view->pairDepthScale(true, 1.0)};
 }
 
 void CursorBase::rangeX(float& from, float& to)

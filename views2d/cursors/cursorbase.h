@@ -10,6 +10,7 @@
 // holds the tree lock never takes the view lock: what it needs of the view's axes it reads
 // first (readAxisSpans). All cursor code runs on the GUI thread.
 
+#include "model/document/valuerecord.h"
 #include "model/state/style.h"
 #include "views2d/cursors/cursorkinds.h"
 #include "views2d/samples/samplebuffer.h"
@@ -75,11 +76,16 @@ struct AxisSpan
     double low = 0.0;
     double high = 0.0;
     int pixels = 0;
+    // The depths of an axis whose values do not run linearly (a pair's depths along the
+    // trace), as its ruler reads them; null for a linear axis.
+    hmi::model::ValueRecordPtr scale;
 
     // The pixel of a value, rounded; 0 for an axis without length.
     int pixelOf(double value) const;
     // The value at a pixel.
     double valueAt(double pixel) const;
+    // The share of the axis a value lies at, 0 at its first pixel.
+    double shareOf(double value) const;
 };
 
 class CursorBase : public QObject

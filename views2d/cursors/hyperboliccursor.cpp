@@ -118,23 +118,27 @@ void HyperbolicCursor::draw(QPainter* painter)
     if (!painter || !hasDrawableView("a hyperbolic cursor drawing"))
         return;
     painter->save();
+    const auto& preferences = hmi::model::DisplayPreferences::instance();
+    m_handleHalfSize = int(preferences.targetPixelSize);
+    updatePixelPositions();
+    const bool vertical = view()->orientation() >= 2;
+    // The curve runs through the apex's value on the axis along the sound path, read
+    // and placed as the apex itself is (the pair's depths along the trace where the view
+    // shows them).
+    const AxisSpan& pathSpan = vertical ? spanX() : spanY();
     double apexPath = 0.0;
     {
         ParamSysLocker locker;
         CursorNode* cursor = node();
         if (cursor && cursor->points->elementCount() > 0)
-            apexPath = cursor->point(0)->pathDistance->value();
+            apexPath = (vertical ? cursor->styles.first : cursor->styles.second).coordinateOf(cursor->point(0));
     }
-    const auto& preferences = hmi::model::DisplayPreferences::instance();
-    m_handleHalfSize = int(preferences.targetPixelSize);
-    updatePixelPositions();
     painter->setPen(QPen(QColor::fromRgba(m_color), int(preferences.cursorLineWidth), Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     const int x = m_pixel[0].x();
     const int y = m_pixel[0].y();
     const int width = view()->image().width;
     const int height = view()->image().height;
-    const bool vertical = view()->orientation() >= 2;
     QVector<QLine> lines;
     lines.append(vertical ? QLine(0, y, width, y) : QLine(x, 0, x, height));
     const int h = m_handleHalfSize;
@@ -148,16 +152,14 @@ void HyperbolicCursor::draw(QPainter* painter)
     const int across = vertical ? height : width;
     const int along = vertical ? width : height;
     const double scale = across > 0 ? (double(to) - double(from)) / across : 0.0;
-    hmi::model::ValueRecordPtr source = hmi::model::makeValueRecord();
-    try {
-        hmi::model::makeFileValueSource2(source, view()->fileId(), view()->scanId(), false);
-        const int c = vertical ? y : x;
-        computeCurve(m_curve, c, across, along, scale, apexPath, [&source](double r) { return source->valueAt2(r); });
-        lines += curveStrokes(m_curve, c, across, vertical);
-    } catch (const Exception&) {
-        // No scan to map path values: the line and the handle only.
-    }
-    hmi::model::releaseValueSourcePtr(source);
+    const int c = vertical ? y : x;
+    computeCurve(m_curve, c, across, along, scale, apexPath, [&pathSpan](double r) { return pathSpan.shareOf(r); });
+    // The view mirrors the path axis as it mirrors the apex.
+    const bool mirrored = vertical ? view()->mirrorsX() : view()->mirrorsY();
+    if (mirrored)
+        for (int& row : m_curve)
+            row = along - row;
+    lines += curveStrokes(m_curve, c, across, vertical);
     painter->drawLines(lines);
     if (isCurrent() && preferences.autoShowPosition)
         drawPositionLabels(painter, true, true);

@@ -224,7 +224,7 @@ void ScanGateCursor::readPlainSpans()
         float shiftedHigh = 0.0f;
         a->axisValueRange(horizontal, low, high, true);
         a->axisValueRange(horizontal, shiftedLow, shiftedHigh, false);
-        *spans[size_t(i)] = {double(low), double(high), horizontal ? a->image().width : a->image().height};
+        *spans[size_t(i)] = {double(low), double(high), horizontal ? a->image().width : a->image().height, nullptr};
         const bool alongSamples = shown && shown->handle(horizontal ? 1 : 2).kind() == sampleAxis;
         m_offsetShift[size_t(i)] = alongSamples ? double(low) - double(shiftedLow) : 0.0;
     }
