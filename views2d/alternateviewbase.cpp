@@ -233,7 +233,7 @@ int AlternateViewBase::acrossAxisUnit(bool horizontal, int unit) const
 {
     auto* self = const_cast<AlternateViewBase*>(this);
     const int o = orientation();
-    if (!m_rowRanges || o < 0 || o > 3 || horizontal == (o < 2) || m_acrossRange != &lineAxisRange)
+    if (!m_rowRanges || o < 0 || o > 3 || horizontal == (o < 2) || m_acrossRange != &lineBandRange)
         return unit;
     return lineAxisUnit(self->grid());
 }

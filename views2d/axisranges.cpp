@@ -114,6 +114,18 @@ void lineAxisRange(const DataGrid& grid, const ViewImage& /*image*/, float& lowe
     axisrangesLineAxis(grid, lower, upper, false);
 }
 
+void lineBandRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper)
+{
+    // Lines without values give no range, as they give lineAxisRange none.
+    if (!grid.scanKind && grid.lineValues.isEmpty())
+        return;
+    float first = lower;
+    float last = upper;
+    lineAxisRange(grid, image, first, last);
+    const double half = grid.lineCount > 1 ? (double(last) - double(first)) / (grid.lineCount - 1) / 2.0 : 0.5;
+    axisrangesSet(lower, upper, double(first) - half, double(last) + half);
+}
+
 int lineAxisUnit(const DataGrid& grid)
 {
     // The unit code whose label is "laws".

@@ -45,6 +45,9 @@ void amplitudeRangeScaled(const DataGrid& grid, const ViewImage& image, float& l
 void amplitudeRangeInUnits(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 // [1, N] for numbered lines, else the first and last line value.
 void lineAxisRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
+// The same for a picture that lays the lines out in equal bands: its ends half a line's
+// step beyond, so that each line's value stands at its band's middle.
+void lineBandRange(const DataGrid& grid, const ViewImage& image, float& lower, float& upper);
 // The unit code of an axis lineAxisRange spans: degrees (hmi::Degrees) where its values
 // are the laws' beam angles (a scan of kind 0), else law numbers (unit code 47).
 int lineAxisUnit(const DataGrid& grid);

@@ -469,7 +469,7 @@ void FocalLawFrameView::rangeOf(bool horizontal, float& low, float& high)
         return;
     // The composed lines are the laws, side by side along y in orientations 0 and 1.
     const bool lawAxis = horizontal == linesAlongX(o);
-    (lawAxis ? lineAxisRange : sampleAxisRange)(grid(), image(), low, high);
+    (lawAxis ? lineBandRange : sampleAxisRange)(grid(), image(), low, high);
 }
 
 void FocalLawFrameView::horizontalValueRange(float& low, float& high)

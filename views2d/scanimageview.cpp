@@ -413,7 +413,7 @@ bool ScanImageView::showsSecondAxis(bool horizontal) const
 
 bool ScanImageView::showsLaws(bool horizontal) const
 {
-    return showsSecondAxis(horizontal) && m_secondAxisRange == &lineAxisRange;
+    return showsSecondAxis(horizontal) && m_secondAxisRange == &lineBandRange;
 }
 
 int ScanImageView::secondAxisUnit(bool horizontal, int unit) const
@@ -433,7 +433,7 @@ QString ScanImageView::lawText(int law) const
     const DataGrid& shown = const_cast<ScanImageView*>(this)->grid();
     if (law < 0 || law >= shown.lineCount)
         return QString();
-    // As lineAxisRange reads the laws: their beam angles, else their numbers from 1.
+    // As lineBandRange reads the laws: their beam angles, else their numbers from 1.
     double value = law + 1.0;
     if (!shown.scanKind) {
         if (law >= shown.lineValues.size())

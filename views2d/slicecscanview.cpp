@@ -22,7 +22,7 @@ QList<StageFactory*> sliceCScanStages()
 SliceCScanView::SliceCScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CursorSliceView(typeCode, fileId, scanId, nodeName, sliceCScanStages())
 {
-    setSecondAxisRange(&lineAxisRange);
+    setSecondAxisRange(&lineBandRange);
 }
 
 SliceCScanView::~SliceCScanView()

@@ -270,7 +270,7 @@ LineKindView<Code>::LineKindView(const QString& fileId, const QString& scanId, c
         m_lines = std::make_unique<LineLayoutHelper>(this);
     // Across the positions the line C-scan's laws, the others' box as the top and end views
     // span it.
-    setRowAxisRanges(Code == 19 ? &lineAxisRange : secondAxisRangeOf(Code));
+    setRowAxisRanges(Code == 19 ? &lineBandRange : secondAxisRangeOf(Code));
 }
 
 template <int Code>

@@ -411,7 +411,7 @@ void BScanView::horizontalValueRange(float& low, float& high)
 {
     ViewLocker locker(this);
     if (isOrientationHorizontal())
-        lineAxisRange(grid(), image(), low, high);
+        lineBandRange(grid(), image(), low, high);
 }
 
 int BScanView::horizontalAxisUnit() const
@@ -468,7 +468,7 @@ void BScanView::verticalValueRange(float& low, float& high)
 CScanView::CScanView(const QString& fileId, const QString& scanId, const QString& nodeName)
     : CataloguedScanImageView(typeCode, fileId, scanId, nodeName, cScanStages())
 {
-    setSecondAxisRange(&lineAxisRange);
+    setSecondAxisRange(&lineBandRange);
 }
 
 CScanView::~CScanView()

@@ -412,6 +412,36 @@ private slots:
             QVERIFY2(name.match(shown).hasMatch() || value.match(shown).hasMatch(),
                      qPrintable(QStringLiteral("a label of the %1 reads \"%2\"").arg(QLatin1String(row.command), text)));
         }
+        // An edge label reads what the ruler beside it reads at the cursor, to the label's
+        // rounding or the ruler's change over the landing's tolerance, whichever is more.
+        const QRegularExpression number(QStringLiteral("^-?\\d+(\\.(\\d+))?"));
+        for (int slot = 0; slot < 3; ++slot) {
+            hmi::views2d::PositionLabel* label = made->positionLabel(slot);
+            QString text;
+            int lx = 0;
+            int ly = 0;
+            if (!label || label->placement() == hmi::views2d::PositionLabel::BesidePoint || !label->compute(text, lx, ly))
+                continue;
+            const QRegularExpressionMatch read = number.match(text.mid(text.indexOf(QLatin1String(": ")) + 1).trimmed());
+            if (!read.hasMatch())
+                continue;
+            const bool bottom = label->placement() == hmi::views2d::PositionLabel::BottomEdge;
+            hmi::views2d::ScaleBar* ruler = bottom ? shownRuler(frame, {ViewLayoutItem::BottomRuler, ViewLayoutItem::TopRuler})
+                                                   : shownRuler(frame, {ViewLayoutItem::LeftRuler, ViewLayoutItem::RightRuler});
+            QVERIFY2(ruler, qPrintable(QStringLiteral("the %1's edge label \"%2\" stands by no ruler").arg(QLatin1String(row.command), text)));
+            const double extent = bottom ? frame.widget->width() : frame.widget->height();
+            const double pixel = bottom ? made->pixel(0).x() : made->pixel(0).y();
+            const auto rulerAt = [&](double p) {
+                const double share = std::clamp(p / extent, 0.0, 1.0);
+                return ruler->valueRecord()->valueAt(ruler->reversed() ? 1.0 - share : share);
+            };
+            const double reads = rulerAt(pixel);
+            const double slack = std::max({std::abs(rulerAt(pixel + tolerance) - reads), std::abs(rulerAt(pixel - tolerance) - reads),
+                                           0.5 * std::pow(10.0, -read.captured(2).size())});
+            QVERIFY2(std::abs(read.captured(0).toDouble() - reads) <= slack,
+                     qPrintable(QStringLiteral("the %1's edge label reads \"%2\" where its ruler reads %3 at the cursor")
+                                    .arg(QLatin1String(row.command), text).arg(reads)));
+        }
         Q_UNUSED(picture);
     }
 

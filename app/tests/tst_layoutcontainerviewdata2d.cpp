@@ -804,12 +804,16 @@ private slots:
         const double sampleTolerance = 1.0 / 100.0 + 1e-6;
         QTest::newRow("A-scan time") << sectorial << 1 << top << "µs" << 0.0 << sectorialEnd << sampleTolerance;
         QTest::newRow("A-scan time, linear") << linear << 1 << top << "µs" << 0.0 << linearEnd << sampleTolerance;
-        QTest::newRow("B-scan angles") << sectorial << 2 << top << "°" << 40.0 << 70.0 << 1e-3;
-        QTest::newRow("B-scan law numbers") << linear << 2 << top << "laws" << 1.0 << 9.0 << 1e-3;
+        // The laws lie in bands of equal width: the ruler's ends half a law's step beyond
+        // the first and last, which stand at their bands' middles.
+        const double halfAngle = (70.0 - 40.0) / (7 - 1) / 2.0;
+        const double halfLaw = 0.5;
+        QTest::newRow("B-scan angles") << sectorial << 2 << top << "°" << 40.0 - halfAngle << 70.0 + halfAngle << 1e-3;
+        QTest::newRow("B-scan law numbers") << linear << 2 << top << "laws" << 1.0 - halfLaw << 9.0 + halfLaw << 1e-3;
         QTest::newRow("B-scan time") << sectorial << 2 << left << "µs" << 0.0 << sectorialEnd << sampleTolerance;
         QTest::newRow("C-scan positions") << sectorial << 7 << top << "mm" << unchecked << unchecked << 0.0;
-        QTest::newRow("C-scan angles") << sectorial << 7 << left << "°" << 40.0 << 70.0 << 1e-3;
-        QTest::newRow("C-scan law numbers") << linear << 7 << left << "laws" << 1.0 << 9.0 << 1e-3;
+        QTest::newRow("C-scan angles") << sectorial << 7 << left << "°" << 40.0 - halfAngle << 70.0 + halfAngle << 1e-3;
+        QTest::newRow("C-scan law numbers") << linear << 7 << left << "laws" << 1.0 - halfLaw << 9.0 + halfLaw << 1e-3;
     }
     void rulersReadTheirAxes()
     {

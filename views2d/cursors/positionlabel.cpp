@@ -1,6 +1,7 @@
 #include "views2d/cursors/positionlabel.h"
 
 #include "views2d/cursors/cursorbase.h"
+#include "views2d/axisranges.h"
 #include "views2d/viewbase.h"
 #include "views2d/viewlocker.h"
 
@@ -17,10 +18,14 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <optional>
+
 namespace hmi::views2d {
 
 namespace {
 
+// The decimals of a sound path read as its ruler reads it.
+constexpr int rulerDecimals = 2;
 // The box's text stands this far right of and above the reference point.
 constexpr int textShiftX = 7;
 constexpr int textShiftY = 5;
@@ -51,17 +56,26 @@ QString PositionLabel::leafText(hmi::param::Param* node)
     return leaf ? hmi::param::leafValueText(leaf) : QString();
 }
 
-QString PositionLabel::quantityText(int quantity, int axisUnit) const
+QString PositionLabel::quantityText(int quantity, int axisUnit, const DataGrid* pathRuler) const
 {
     hmi::param::Param* record = m_record.data();
+    if (pathRuler && quantity == int(hmi::model::StyleKind::MetalPathAxis) && m_placement != BesidePoint) {
+        // The sample axis' ruler reads the sound path as its round trip or its time.
+        auto* path = dynamic_cast<hmi::param::ValueLeaf<double>*>(hmi::model::StyleHandle(quantity).coordinateLeafOf(record));
+        double value = path ? path->value() : 0.0;
+        if (path && sampleAxisValue(*pathRuler, value))
+            return QString::number(value, 'f', rulerDecimals) + labelTableText(axisUnit, true);
+    }
     if (isAxisQuantity(quantity)) {
         // The metal path relative to a view's path reference: the views that keep one
         // answer it; with none (0) the metal path itself is shown.
         const hmi::model::StyleHandle style(quantity);
         // At a view's edge the label reads as the ruler beside it: the point's x and z in
         // the scan's plane, which the view's axes lay out, not the same point in the frame
-        // the measurements are given in (the wedge's length along x away).
-        const bool planeAxis = quantity == int(hmi::model::StyleKind::XAxis) || quantity == int(hmi::model::StyleKind::ZAxis);
+        // the measurements are given in (the wedge's length along x away); along the scan
+        // its position, not its frame's.
+        const bool planeAxis = quantity == int(hmi::model::StyleKind::XAxis) || quantity == int(hmi::model::StyleKind::ZAxis)
+                               || quantity == int(hmi::model::StyleKind::YAxis) || quantity == int(hmi::model::StyleKind::PlainAxis);
         hmi::param::Param* coordinate =
             planeAxis && m_placement != BesidePoint ? style.sourceNodeOf(record) : style.coordinateLeafOf(record);
         // A coordinate of no unit of its own (the B-scan's law across, an angle or a law
@@ -94,10 +108,18 @@ bool PositionLabel::compute(QString& text, int& x, int& y) const
     const QString lawValue = m_placement == BesidePoint ? QString() : m_cursor->lawAxisText(m_placement == BottomEdge);
     // Read before the tree lock, as the rulers read it.
     int axisUnit = hmi::NoUnit;
+    std::optional<DataGrid> pathRuler;
     if (m_placement != BesidePoint) {
-        ViewLocker viewLocker(m_cursor->view());
-        axisUnit = m_placement == BottomEdge ? m_cursor->view()->horizontalAxisUnit()
-                                             : m_cursor->view()->verticalAxisUnit();
+        ViewBase* view = m_cursor->view();
+        ViewLocker viewLocker(view);
+        const bool bottom = m_placement == BottomEdge;
+        axisUnit = bottom ? view->horizontalAxisUnit() : view->verticalAxisUnit();
+        if ((bottom ? view->horizontalAxisStyle() : view->verticalAxisStyle()).kind()
+            == int(hmi::model::StyleKind::MetalPathAxis)) {
+            pathRuler.emplace();
+            pathRuler->axisStepSetting = view->grid().axisStepSetting;
+            pathRuler->velocity = view->grid().velocity;
+        }
     }
     hmi::param::ParamSysLocker locker;
     hmi::model::CursorNode* cursor = m_cursor->node();
@@ -107,7 +129,7 @@ bool PositionLabel::compute(QString& text, int& x, int& y) const
     }
     QString reason;
     const QString value = !lawValue.isEmpty()           ? lawValue
-                          : m_record->validate(reason) ? quantityText(m_quantity, axisUnit)
+                          : m_record->validate(reason) ? quantityText(m_quantity, axisUnit, pathRuler ? &*pathRuler : nullptr)
                                                        : QString();
     text = value;
     if (m_showName) {

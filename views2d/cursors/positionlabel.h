@@ -16,6 +16,8 @@ class Param;
 
 namespace hmi::views2d {
 
+struct DataGrid;
+
 class CursorBase;
 
 // What a cursor draws over its view.
@@ -62,7 +64,9 @@ protected:
     // The display text of a quantity of the bound record. Caller holds the tree lock.
     // axisUnit: the unit of the screen axis an edge label stands on, which a coordinate
     // without a unit of its own reads in (0: none).
-    QString quantityText(int quantity, int axisUnit = 0) const;
+    // pathRuler: the sample axis' reading (round trip, time) of the edge's ruler, which a
+    // sound path at that edge reads in; null elsewhere.
+    QString quantityText(int quantity, int axisUnit = 0, const DataGrid* pathRuler = nullptr) const;
     // The display text of a leaf; empty for a node that is not one (or none).
     static QString leafText(hmi::param::Param* node);
     CursorBase* cursor() const { return m_cursor; }

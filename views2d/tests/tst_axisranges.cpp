@@ -91,6 +91,8 @@ private slots:
         QTest::newRow("amplitudes in units") << AxisRange(amplitudeRangeInUnits) << Range(-0.5f, 0.5f);
         QTest::newRow("line values") << AxisRange(lineAxisRange) << Range(3, 9);
         QTest::newRow("line values reversed") << AxisRange(lineAxisRangeReversed) << Range(9, 3);
+        // Each line's value at its band's middle.
+        QTest::newRow("line bands") << AxisRange(lineBandRange) << Range(2.25f, 9.75f);
         QTest::newRow("visible sample values") << AxisRange(visibleSampleValueRange) << Range(5, 35);
         QTest::newRow("sample axis") << AxisRange(sampleAxisRange) << Range(5, 50);
         QTest::newRow("horizontal pixels") << AxisRange(horizontalPixelRange) << Range(2.5f, 22.5f);
@@ -127,6 +129,7 @@ private slots:
         QTest::newRow("sample axis, no samples") << AxisRange(sampleAxisRange) << "samples";
         QTest::newRow("line values, none") << AxisRange(lineAxisRange) << "lineValues";
         QTest::newRow("line values reversed, none") << AxisRange(lineAxisRangeReversed) << "lineValues";
+        QTest::newRow("line bands, none") << AxisRange(lineBandRange) << "lineValues";
         QTest::newRow("layout line times, no layout") << AxisRange(layoutLineTimeRange) << "layout";
         QTest::newRow("following window, no layout") << AxisRange(followingWindowRange) << "layout";
         QTest::newRow("following window, no grid points") << AxisRange(followingWindowRange) << "count0";
@@ -164,6 +167,7 @@ private slots:
         f.grid.lineValues.clear();
         QCOMPARE(f.run(lineAxisRange), Range(1, 5));
         QCOMPARE(f.run(lineAxisRangeReversed), Range(5, 1));
+        QCOMPARE(f.run(lineBandRange), Range(0.5f, 5.5f));
     }
 
     void byMode_data()

@@ -426,9 +426,9 @@ private slots:
     }
 
     // The frame view's rulers show what their styles name: the screen axis whose style is
-    // the metal path (or depth) spans the samples, the one of the focal laws the laws, in
-    // every orientation; and its picture lays them out so (the samples along x in
-    // orientations 0 and 1).
+    // the metal path (or depth) spans the samples, the one of the focal laws the laws' bands
+    // (each law's value at its band's middle), in every orientation; and its picture lays
+    // them out so (the samples along x in orientations 0 and 1).
     void frameRulersMatchTheirStyles_data()
     {
         QTest::addColumn<int>("orientation");
@@ -445,6 +445,9 @@ private slots:
         QCOMPARE(view.orientation(), orientation);
         float lawLow = 0.0f, lawHigh = 0.0f, sampleLow = 0.0f, sampleHigh = 0.0f;
         lineAxisRange(view.grid(), view.image(), lawLow, lawHigh);
+        const float halfLaw = (lawHigh - lawLow) / float(view.grid().lineCount - 1) / 2.0f;
+        lawLow -= halfLaw;
+        lawHigh += halfLaw;
         sampleAxisRange(view.grid(), view.image(), sampleLow, sampleHigh);
         QVERIFY(lawLow != sampleLow);
         using S = hmi::model::StyleKind;
