@@ -405,7 +405,7 @@ private slots:
         // A label is the cursor's name, or a value with its unit to a tenth or a hundredth,
         // after the name where it has one.
         const QRegularExpression name(QStringLiteral("^[A-Za-z]+\\d+$"));
-        const QRegularExpression value(QStringLiteral("^-?\\d+(\\.\\d{1,2})?\\s?(mm|in|\u00b0|%|\u00b5s|laws)$"));
+        const QRegularExpression value(QStringLiteral("^-?\\d+(\\.\\d{1,2})?\\s?(mm|in|\u00b0|%|\u00b5s|laws)(, -?\\d+\\.\\d dB)?$"));
         for (const QString& text : labelsOf(made)) {
             const int separator = text.indexOf(QLatin1String(": "));
             const QString shown = separator >= 0 ? text.mid(separator + 2) : text;

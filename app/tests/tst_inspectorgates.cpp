@@ -205,10 +205,12 @@ private slots:
                      qPrintable(QStringLiteral("a label on the A-scan reads \"%1\"").arg(text)));
         QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& t) { return percent.match(t).hasMatch(); }),
                  qPrintable(QStringLiteral("no label on the A-scan reads an amplitude in percent: %1").arg(labels.join(QLatin1String(" | ")))));
-        // The label on the gate reads what it measured.
+        // The label on the gate reads what it measured, in percent and in decibels of full
+        // scale.
+        const QString measured = QStringLiteral("%1, %2 dB").arg(shown).arg(20.0 * std::log10(peakLevel / 100.0), 0, 'f', 1);
         QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
-                             [&](const QString& t) { return t.startsWith(QLatin1String("Gate")) && t.endsWith(QStringLiteral(": ") + shown); }),
-                 qPrintable(QStringLiteral("no gate label reads %1: %2").arg(shown, labels.join(QLatin1String(" | ")))));
+                             [&](const QString& t) { return t.startsWith(QLatin1String("Gate")) && t.endsWith(QStringLiteral(": ") + measured); }),
+                 qPrintable(QStringLiteral("no gate label reads %1: %2").arg(measured, labels.join(QLatin1String(" | ")))));
         // An angular cursor put on the sector view reads the same way.
         const auto sector = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 0; });
         if (sector != frames.cend()) {

@@ -12,10 +12,19 @@
 #include "param/paramsys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hmi::views2d {
 
 using hmi::model::ExtendedCursorNode;
+
+namespace {
+
+// An amplitude ratio in decibels, and full scale in percent.
+constexpr double decibelsOfFullScale = 20.0;
+constexpr double fullScalePercent = 100.0;
+
+} // namespace
 
 GateLabel::GateLabel(CursorBase* cursor, const QString& cursorId, hmi::param::Param* record, int placement)
     : PositionLabel(cursor, cursorId, record, placement, 5, true)
@@ -33,7 +42,12 @@ bool GateLabel::compose(QString& text) const
     }
     // What the gate measured, the amplitude of its peak or first crossing, the reading an
     // inspector looks for beside the gate; nothing measured yet reads no value.
-    const QString reading = gate->measurementValid.value() ? leafText(gate->measurementA.sizingAmplitude) : QString();
+    QString reading = gate->measurementValid.value() ? leafText(gate->measurementA.sizingAmplitude) : QString();
+    // Beside it the same in decibels of full scale, as sizing reads it; an amplitude of 0
+    // has none.
+    const double decibels = decibelsOfFullScale * std::log10(std::abs(gate->measurementA.sizingAmplitude->value()) / fullScalePercent);
+    if (!reading.isEmpty() && std::isfinite(decibels))
+        reading = QString::fromLatin1(decibelFormat).arg(reading, QString::number(decibels, 'f', 1));
     text = reading;
     if (gate->extraReading.value()) {
         const int mode = gate->gateDisplayMode.value();

@@ -16,6 +16,8 @@ public:
     // measurement's coordinate along the label axis (display mode 1).
     static constexpr char peakFormat[] = "%1 (%2)";
     static constexpr char crossingFormat[] = "%1 @ %2";
+    // The amplitude, then the same in decibels of full scale.
+    static constexpr char decibelFormat[] = "%1, %2 dB";
     // Labels keep this many pixels from the view's right and bottom edges.
     static constexpr int labelWidth = 125;
 
