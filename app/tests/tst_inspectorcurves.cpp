@@ -314,7 +314,6 @@ private slots:
 
         // Each hole's echo recorded at its frame: the points, by sample, are the file's peaks.
         std::vector<std::pair<int, double>> expected;
-        std::vector<int> peakCodes;
         std::vector<int> peakIndexOfHole;
         for (const auto& [hole, frame] : holes) {
             const QVector<int> codes = gateOnEcho(session, gate, setup, beam, law, *hole, frame);
@@ -324,7 +323,6 @@ private slots:
                      qPrintable(QStringLiteral("the gate spans samples %1 .. %2").arg(reading.first).arg(reading.last)));
             const int peak = peakIndexIn(codes, reading.first, reading.last);
             expected.emplace_back(peak, 100.0 * std::abs(codes[peak]) / fullScaleCode);
-            peakCodes.push_back(codes[peak]);
             peakIndexOfHole.push_back(peak);
             forgetBoxes();
             QVERIFY2(recordFromMenu(session), "the A-scan's menu offers no curve point to record");
@@ -344,15 +342,13 @@ private slots:
         keepPicture(session.ascan.frame->grab().toImage(), QStringLiteral("recorded-curve"));
 
         // The inspector steps through the holes' frames again: the curve measures each trace
-        // against itself. Where a hole's peak is a positive sample it reaches the curve there
-        // (it is the point), so the curve's reading is valid, at most the echo's length
-        // away, and at least the curve's height.
+        // against itself. A hole's peak reaches the curve there, whichever way it swings (it
+        // is the point), so the curve's reading is valid, at most the echo's length away,
+        // and at least the curve's height.
         const double echoSamples = 2.0 * (3.0 * setup.pulseWidth + 0.25 / setup.frequency) * setup.samplingRate;
         for (size_t h = 0; h < holes.size(); ++h) {
             typeInto(session.frameBar, holes[h].second);
             settledPicture(session.ascan);
-            if (peakCodes[h] <= 0)
-                continue;
             const auto at = std::find_if(expected.cbegin(), expected.cend(), [&](const auto& e) { return e.first == peakIndexOfHole[h]; });
             QVERIFY(at != expected.cend());
             const hmi::views2d::MeasurementSample& reading = curve->keptSample(false);

@@ -400,12 +400,15 @@ void AmplitudeCurveCursor::viewNotification(const QList<SampleBuffer>& buffers, 
         const qint16 sample = trace.at(quint32(i + offset));
         if (!isMeasurable(sample))
             continue;
+        // An echo reaches the curve whichever way it swings: the curve is drawn over the
+        // samples' size.
+        const int size = std::abs(int(sample));
         const double threshold = std::nearbyint(value * factor * scale * curvelevel::reachFactor);
-        if (sample < threshold)
+        if (size < threshold)
             continue;
         if (firstReach < 0)
             firstReach = i;
-        const double ratio = double(sample) / (value * factor);
+        const double ratio = double(size) / (value * factor);
         if (ratio > bestRatio) {
             bestRatio = ratio;
             best = i;
@@ -419,8 +422,9 @@ void AmplitudeCurveCursor::viewNotification(const QList<SampleBuffer>& buffers, 
     }
     const double percentPerCode = fullScaleCode() > 0 ? 1.0 / (fullScaleCode() * curvelevel::percentOfFullScale) : 0.0;
     const double level = std::nearbyint(bestRatio) * percentPerCode * 100.0 * curvelevel::levelFactor(-levelOffset);
-    storeSample(false, true, 0, best, law, trace.at(quint32(best + offset)) * percentPerCode, level);
-    storeSample(true, true, 0, firstReach, law, trace.at(quint32(firstReach + offset)) * percentPerCode, 0.0);
+    const auto sizeAt = [&](int i) { return std::abs(int(trace.at(quint32(i + offset)))) * percentPerCode; };
+    storeSample(false, true, 0, best, law, sizeAt(best), level);
+    storeSample(true, true, 0, firstReach, law, sizeAt(firstReach), 0.0);
     flushSamples();
 }
 
@@ -442,7 +446,7 @@ double AmplitudeCurveCursor::amplitudeRelativeToCurve(const SampleBuffer& trace,
     const qint64 at = qint64(sampleIndex) + offset;
     if (curveValue <= 0.0 || at < 0 || at >= qint64(trace.count()))
         return 0.0;
-    const double ratio = std::nearbyint(double(trace.at(quint32(at))) / (stepFactor * curveValue));
+    const double ratio = std::nearbyint(std::abs(double(trace.at(quint32(at)))) / (stepFactor * curveValue));
     const double full = fullScaleCode() * curvelevel::percentOfFullScale;
     const double relative = full > 0.0 ? ratio / full * 100.0 * curvelevel::levelFactor(-levelOffset) : 0.0;
     return std::isfinite(relative) ? relative : 0.0;
