@@ -357,6 +357,8 @@ private slots:
             double tolerance;
         } propertyRows[] = {
             {"Amplitude", file.signedCode * 100.0 / fullScaleCode, 0.01},
+            // Against full scale, 0 dB.
+            {"Amplitude (dB)", 20.0 * std::log10(std::abs(file.signedCode) / double(fullScaleCode)), 0.01},
             {"Path", double(file.law), 0.0},
             {"Step", double(file.sample), 1.0},
             {"Position 2", file.lateral, 0.2},

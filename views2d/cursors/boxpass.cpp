@@ -844,7 +844,8 @@ bool amplitudeToDecibels(int raw, int divisor, double gain, double& decibels)
     if (divisor == 0)
         return false;
     const qint16 s = qint16(int(quint16(raw)) / divisor);
-    const double a = std::abs(percentOf(s));
+    // In decibels of full scale, as an inspector reads an echo against full screen height.
+    const double a = std::abs(percentOf(s)) / 100.0;
     const double value = C::decibelFactor * std::log(a * std::pow(C::decibelBase, -gain / C::decibelFactor))
         / std::log(C::decibelBase);
     if (!std::isfinite(value))

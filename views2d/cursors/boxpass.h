@@ -147,7 +147,7 @@ struct BoxPassConstants
     // percent keeps the sample nearest to it.
     static constexpr double amplitudeTolerance = 50.0 / fullScaleCode;
     static constexpr double depthTolerance = 1.0e-6;
-    // Decibels: D x log_C(|a|) - gain.
+    // Decibels of full scale: D x log_C(|a| / 100 %) - gain, full scale 0 dB.
     static constexpr double decibelBase = 10.0;
     static constexpr double decibelFactor = 20.0;
 };

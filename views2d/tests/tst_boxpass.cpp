@@ -558,11 +558,13 @@ void tst_BoxPass::decibels_data()
     QTest::addColumn<bool>("finite");
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("full scale") << 16377 << 1 << 0.0 << true << 40.0;
-    QTest::newRow("full scale, 6 dB gain") << 16377 << 1 << 6.0 << true << 34.0;
-    QTest::newRow("twice full scale, divisor 2") << 32754 << 2 << 0.0 << true << 40.0;
-    QTest::newRow("twice full scale") << 32754 << 1 << 0.0 << true << 40.0 + 20.0 * std::log10(2.0);
-    QTest::newRow("read as unsigned, divisor 4") << 65508 << 4 << 0.0 << true << 40.0;
+    // Full scale is 0 dB.
+    QTest::newRow("full scale") << 16377 << 1 << 0.0 << true << 0.0;
+    QTest::newRow("full scale, 6 dB gain") << 16377 << 1 << 6.0 << true << -6.0;
+    QTest::newRow("twice full scale, divisor 2") << 32754 << 2 << 0.0 << true << 0.0;
+    QTest::newRow("twice full scale") << 32754 << 1 << 0.0 << true << 20.0 * std::log10(2.0);
+    QTest::newRow("read as unsigned, divisor 4") << 65508 << 4 << 0.0 << true << 0.0;
+    QTest::newRow("a tenth of full scale") << 1638 << 1 << 0.0 << true << 20.0 * std::log10(1638.0 / 16377.0);
     QTest::newRow("maximum 0") << 0 << 1 << 0.0 << false << 0.0;
     QTest::newRow("divisor 0") << 1000 << 0 << 0.0 << false << 0.0;
 }

@@ -309,7 +309,7 @@ private slots:
         const double decibels = node->evalAmplitudeDb.value();
         QVERIFY(std::isfinite(decibels));
         if (peak > 0)
-            QVERIFY(std::abs(decibels - 20.0 * std::log10(maximum)) < 1e-9);
+            QVERIFY(std::abs(decibels - 20.0 * std::log10(maximum / 100.0)) < 1e-9);
         else
             QCOMPARE(decibels, node->evalAmplitudeDb.minimum());
         // 21 frames (10 to 30) x 41 samples (10 to 50), one of them the peak.
