@@ -100,8 +100,17 @@ public:
         if (m_line >= m_lines || m_plan.isNull())
             return;
         const qint64 n = std::min<qint64>(buffer.isNull() ? 0 : buffer.count(), m_length);
-        if (n > 0)
+        if (n > 0) {
             std::copy_n(buffer.constData(), n, m_plan.data() + qint64(m_line) * m_length);
+            // Where in its law's trace each value was found, which a box's maximum reads.
+            const QVector<int>& found = buffer.side(SampleBuffer::FifthSide);
+            if (found.size() >= n) {
+                QVector<int>& places = m_plan.sideForWrite(SampleBuffer::FifthSide);
+                if (places.isEmpty())
+                    places.fill(-1, m_lines * m_length);
+                std::copy_n(found.constData(), n, places.data() + qint64(m_line) * m_length);
+            }
+        }
         if (++m_line == m_lines) {
             m_history = {m_plan};
             emit buffersReady(m_history);

@@ -551,8 +551,7 @@ private slots:
                          && f.bounds.adjusted(-0.05 * setup.positionStep, -slackZ, 0.05 * setup.positionStep, slackZ)
                                 .contains(f.extent),
                      qPrintable(seen));
-            // A C-scan cell holds no sample of its trace, and its law axis no length.
-            QEXPECT_FAIL("", "the C-scan's box reports no sample of the trace its maximum lies on", Continue);
+            // The sample of the law's trace the strongest value was found at.
             QVERIFY2(f.sample == file.sample, qPrintable(seen));
             // Its zone covers some of the cells it holds, and never more than their area.
             QVERIFY2(f.area > 0.0 && f.area <= f.bounds.width() * f.bounds.height() * (1.0 + 1e-9), qPrintable(seen));

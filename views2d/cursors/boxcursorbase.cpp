@@ -375,10 +375,12 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
     const bool second = record.depthData;
     SamplePlace place;
     int maximumLaw = -1;
+    int maximumStep = 0;
     bool maximumPlaced = false;
     if (placeOf(record, frames, stats.maxFrame, stats.maxSample, QPointF(stats.maxX, stats.maxY), place)) {
         maximumPlaced = true;
         maximumLaw = place.law;
+        maximumStep = place.step;
         // Kept (mode 0) as well as written: the flush at the end of the pass puts a slot's
         // record where its kept sample stands, and clears it when none was kept.
         const double value = amplitudePercentOf(qint16(int(stats.maximum)));
@@ -408,7 +410,7 @@ void BoxCursorBase::publish(const BoxPassRecord& record, const BoxPassResult& re
     }
     flushSamples();
     if (maximumLaw >= 0)
-        placeOnLaw(second, maximumLaw);
+        placeOnLaw(second, maximumLaw, maximumStep);
     else if (record.dataKind == 0 && isBeamView(record.viewType) && maximumPlaced)
         // The beam pass's maximum is a law's sample of the frame: the record stands on
         // them, as a point cursor put there would.
@@ -448,7 +450,7 @@ void BoxCursorBase::placeOnLaw(bool second, int law, int step)
     if (!record)
         return;
     // The flush put the record at its frame's position; a law's strongest gated value
-    // keeps no sample of its own, so the record takes the law's first step.
+    // stands at the step it was found at (the law's first where its line keeps none).
     try {
         record->setPositionFromView(step, law);
     } catch (const Exception& e) {
@@ -474,6 +476,9 @@ bool BoxCursorBase::placeOf(const BoxPassRecord& record, const QList<SampleBuffe
             place.law = index;
             place.firstIndex = index;
             place.secondIndex = frameIndex;
+            // The line keeps the sample of each law's trace its value was found at.
+            if (int found = -1; indexTableEntry(buffer, 3, index, found) && found >= 0)
+                place.step = found;
             return true;
         }
         // The beam pass's positions are (lateral, depth): the record's x and z.

@@ -95,6 +95,9 @@ private:
         int secondIndex = 0;
         // The law the sample stands on, where the frame's samples are laws; else -1.
         int law = -1;
+        // There, the sample of the law's trace its value was taken at, where the line
+        // keeps it; else 0.
+        int step = 0;
     };
     // The place of frame's sample (its physical position for data kind 0); false when
     // the frame's index tables do not hold it or a circular scan has no positions.

@@ -738,10 +738,17 @@ QList<SampleBuffer> splitComposedLines(const SampleBuffer& composed, int lineLen
     const quint32 lines = composed.count() / length;
     if (lines == 0 || composed.count() % length != 0)
         return {};
+    // Where the composer kept each value's sample in its law's trace, each line keeps its own.
+    const QVector<int>& found = composed.side(SampleBuffer::FifthSide);
+    const bool placed = found.size() == int(composed.count());
     QList<SampleBuffer> frames;
     frames.reserve(int(lines));
-    for (quint32 line = 0; line < lines; ++line)
-        frames.append(SampleBuffer::view(composed.constData() + qint64(line) * length, length));
+    for (quint32 line = 0; line < lines; ++line) {
+        SampleBuffer frame = SampleBuffer::view(composed.constData() + qint64(line) * length, length);
+        if (placed)
+            frame.sideForWrite(SampleBuffer::FifthSide) = found.mid(int(line * length), int(length));
+        frames.append(frame);
+    }
     return frames;
 }
 

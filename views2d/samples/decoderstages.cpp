@@ -589,11 +589,16 @@ void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
     indices.resize(tables);
     int* indexOut = indices.data();
     const quint32 beamPoints = block.header.points();
+    // Each peak's sample in its own beam's trace, which a box on the composed picture
+    // reports with its maximum.
+    QVector<int>& steps = m_result.sideForWrite(SampleBuffer::FifthSide);
+    steps.resize(tables);
+    int* stepOut = steps.data();
     const QVector<QVector<int>>& gateTables = s.gateTables;
     const QVector<GateTableRun>& runs = m_runs;
     const QVector<qint16>& depthCodes = s.depthCodes;
-    auto run = [samples, count, beamPoints, &gateTables, &runs, &windows, &depthCodes, values, indexOut](int from,
-                                                                                                        int to) {
+    auto run = [samples, count, beamPoints, &gateTables, &runs, &windows, &depthCodes, values, indexOut,
+                stepOut](int from, int to) {
         for (int c = from; c < to; ++c) {
             const DecoderstagesPeak peak =
                 decoderstagesGatePeak(samples, count, beamPoints, gateTables, runs, c, windows);
@@ -602,6 +607,7 @@ void ParallelPeakDecoder::onBlocks(const BlockChain& chain)
                         : peak.magnitude == 0 ? noResultSample
                                               : depthCodes.value(peak.index, noResultSample);
             indexOut[c] = peak.index;
+            stepOut[c] = peak.magnitude == 0 || beamPoints == 0 ? -1 : int(quint32(peak.index) % beamPoints);
         }
     };
     const int half = tables / 2;
