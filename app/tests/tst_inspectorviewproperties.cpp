@@ -210,7 +210,10 @@ private slots:
             ParamSysLocker locker;
             QCOMPARE(node->settings.paletteName.value(), grey);
         }
-        // Shown again later, the dock reads the palette the view keeps.
+        // Shown again later, the dock reads what the view keeps.
+        tab = showViewProperties(window, frame);
+        QVERIFY(tab);
+        QCOMPARE(valueCellOf(tab, &node->settings.mode1).data().toString(), QStringLiteral("1"));
         QCOMPARE(valueCellOf(tab, &node->settings.paletteName).data().toString(), grey);
     }
 
