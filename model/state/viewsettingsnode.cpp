@@ -48,8 +48,11 @@ constexpr Row viewSettingsRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option2", "Display option 2"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option2", "Switches the second display option of the view."))
         .flags(0x57),
-    Row("ViewSettings::ReferenceName").flags(displayFlags),
-    Row("ViewSettings::CountSetting").flags(displayFlags),
+    Row("ViewSettings::ReferenceName")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::ReferenceName", "Reference A-scan"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::ReferenceName", "The reference A-scan of the file the view draws with its trace; the first entry draws none."))
+        .flags(displayFlags),
+    Row("ViewSettings::CountSetting"),
     Row("ViewSettings::CountFlag"),
     Row("ViewSettings::Option3")
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option3", "Display option 3"))
@@ -59,7 +62,10 @@ constexpr Row viewSettingsRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option4", "Display option 4"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option4", "Switches the fourth display option of the view."))
         .flags(0x57),
-    Row("ViewSettings::PaletteName").flags(displayFlags),
+    Row("ViewSettings::PaletteName")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::PaletteName", "Palette"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::PaletteName", "The colour palette the view draws its amplitudes in."))
+        .flags(displayFlags),
     Row("ViewSettings::Option5")
         .defaultValue(1)
         .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option5", "Show display option 5"))
@@ -82,7 +88,11 @@ constexpr Row viewSettingsRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option8", "Display option 8"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option8", "Switches the eighth display option; fixed once the file holds data."))
         .flags(0x02),
-    Row("ViewSettings::ScaleMode").limits(0, 1).flags(displayFlags),
+    Row("ViewSettings::ScaleMode")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::ScaleMode", "Palette kind"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::ScaleMode", "Which default palette of the preferences the view takes: 0 the amplitude palette, 1 the depth palette."))
+        .limits(0, 1)
+        .flags(displayFlags),
     Row("ViewSettings::ScaleGroup"),
     Row("ViewSettings::Option9")
         .defaultValue(1)
@@ -90,15 +100,19 @@ constexpr Row viewSettingsRows[] = {
         .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Option 9"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Shows the ninth display element of the view; on for a new view."))
         .flags(0x57),
-    Row("ViewSettings::Mode1").limits(0, 3).flags(displayFlags),
-    Row("ViewSettings::Mode2").limits(0, 3).flags(displayFlags),
+    Row("ViewSettings::Mode1")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Mode1", "Orientation"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Mode1", "How the view lays its picture out: which of its axes runs across, and in which direction."))
+        .limits(0, 3)
+        .flags(displayFlags),
+    Row("ViewSettings::Mode2").limits(0, 3),
     Row("ViewSettings::ViewKindFlag").limits(0, 1),
-    Row("ViewSettings::Mode3").limits(0, 3).defaultValue(3).flags(displayFlags),
+    Row("ViewSettings::Mode3").limits(0, 3).defaultValue(3),
     Row("ViewSettings::Option10")
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option10", "Display option 10"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option10", "Switches the tenth display option of the view."))
         .flags(0x57),
-    Row("ViewSettings::Mode4").limits(0, 3).flags(displayFlags),
+    Row("ViewSettings::Mode4").limits(0, 3),
     Row("ViewSettings::ScaleFactor1").defaultValue(1.0),
     Row("ViewSettings::ScaleFactor2").defaultValue(1.0),
     Row("ViewSettings::Offset")
@@ -113,10 +127,10 @@ constexpr Row viewSettingsRows[] = {
         .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option11", "Option 11"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option11", "Shows the eleventh display element of the view; on for a new view."))
         .flags(0x57),
-    Row("ViewSettings::Label1").defaultText("%1").flags(displayFlags),
-    Row("ViewSettings::Label2").defaultText("%2").flags(displayFlags),
-    Row("ViewSettings::Label3").defaultText("%1").flags(displayFlags),
-    Row("ViewSettings::Label4").defaultText("%2").flags(displayFlags),
+    Row("ViewSettings::Label1").defaultText("%1"),
+    Row("ViewSettings::Label2").defaultText("%2"),
+    Row("ViewSettings::Label3").defaultText("%1"),
+    Row("ViewSettings::Label4").defaultText("%2"),
     Row("ViewSettings::SettingsGroupNode"),
     Row("ViewSettings::ViewSettingsNode").version(ViewSettingsNode::storedVersion),
 };
