@@ -486,7 +486,11 @@ QVariant ParamTreeModel::data(const QModelIndex& index, int role) const
     const ParamTreeColumn* column = d->columns.value(index.column());
     if (!node || node->isDestroying() || !column)
         return QVariant();
-    return answerGuarded("data", node, QVariant(), [&] { return column->data(node, role); });
+    return answerGuarded("data", node, QVariant(), [&] {
+        if (role == EditableRole)
+            openForEdit(node);
+        return column->data(node, role);
+    });
 }
 
 bool ParamTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -499,6 +503,7 @@ bool ParamTreeModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!node || node == d->root->node() || node->isDestroying() || !column)
         return false;
     const bool kept = answerGuarded("setData", node, false, [&] {
+        openForEdit(node);
         bool stored = column->setData(node, value, role);
         // Only the outermost holder of the lock learns whether the change survives its
         // validation; inside an open transaction the caller decides.
@@ -520,8 +525,14 @@ Qt::ItemFlags ParamTreeModel::flags(const QModelIndex& index) const
     const ParamTreeColumn* column = d->columns.value(index.column());
     if (!node || node->isDestroying() || !column)
         return Qt::NoItemFlags;
-    return answerGuarded("flags", node, Qt::ItemFlags(Qt::NoItemFlags),
-                         [&] { return column->flags(node) | Qt::ItemIsDragEnabled; });
+    return answerGuarded("flags", node, Qt::ItemFlags(Qt::NoItemFlags), [&] {
+        openForEdit(node);
+        return column->flags(node) | Qt::ItemIsDragEnabled;
+    });
+}
+
+void ParamTreeModel::openForEdit(const Param* /*node*/) const
+{
 }
 
 QVariant ParamTreeModel::headerData(int section, Qt::Orientation orientation, int role) const

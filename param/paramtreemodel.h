@@ -186,6 +186,12 @@ public slots:
 signals:
     void rootChanged(const QString& path);
 
+protected:
+    // Called under the tree lock before a row's node is flagged, asked whether it is
+    // editable or written: a subclass may lift, for the running transaction only, a write
+    // protection that the rows' editors are meant to pass. Nothing by default.
+    virtual void openForEdit(const Param* node) const;
+
 private:
     friend class ParamTreeItem;
     // Called by an item when its node changed: drops its rows when the node's children

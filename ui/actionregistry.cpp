@@ -40,6 +40,11 @@ bool ActionRegistry::addAction(const QString& name, const QString& iconPath, QSt
     action->setShortcut(shortcut);
     action->setCheckable(checkable);
     action->setChecked(checked);
+    // A menu draws a checkable entry's icon in place of its check box, where a checked
+    // entry differs only by a faint frame: the menus show the check box, the toolbars
+    // keep the icon.
+    if (checkable)
+        action->setIconVisibleInMenu(false);
     action->setProperty(flagsProperty, flags);
     action->setEnabled(enabled);
     m_actions.insert(name, action);

@@ -15,6 +15,7 @@
 #include "model/state/cursorvariants.h"
 #include "model/state/scanvaluesrecord.h"
 #include "model/state/view3dnode.h"
+#include "model/state/viewrolesettings.h"
 #include "model/state/viewnode.h"
 #include "param/leaf.h"
 #include "param/paramsys.h"
@@ -59,8 +60,11 @@ constexpr FlagRow viewFlags[] = {
     {"view3DBeams", VORLAN_LABEL("Beams"), true},
     {"view3DDimensions", VORLAN_LABEL("Dimensions"), true},
     {"viewCurves", VORLAN_LABEL("Curves"), true},
+    {"viewSynchronisation", VORLAN_LABEL("Synchronisation"), true},
 };
-enum ViewFlag { ViewFlag0, Group1, Group2, Group3, Group4, Group5, Group6, Scene3D, Beams3D, Dimensions3D, Curves };
+enum ViewFlag {
+    ViewFlag0, Group1, Group2, Group3, Group4, Group5, Group6, Scene3D, Beams3D, Dimensions3D, Curves, Synchronisation
+};
 
 constexpr FlagRow cursorFlags[] = {
     {"cursorPosition", VORLAN_LABEL("Position"), true},
@@ -231,6 +235,22 @@ void appendCurveGroups(ListBuilder& list, const hmi::model::ViewNode& view)
     }
 }
 
+// The A-scan's own gate: the switch that looks for the synchronisation echo (the scan
+// gate cursor shows its window while it is on), the switch that shows the synchronised
+// trace, and the window's start, length and threshold.
+constexpr hmi::model::ViewRoleDefinitions::Row synchronisationRows[] = {
+    hmi::model::ViewRoleDefinitions::Synchronisation, hmi::model::ViewRoleDefinitions::Synchronised,
+    hmi::model::ViewRoleDefinitions::SynchronisationStart, hmi::model::ViewRoleDefinitions::SynchronisationLength,
+    hmi::model::ViewRoleDefinitions::SynchronisationThreshold};
+
+void appendSynchronisation(ListBuilder& list, const hmi::model::ViewNode& view)
+{
+    list.flag(viewFlags[Synchronisation]);
+    for (const auto row : synchronisationRows)
+        if (const Param* setting = hmi::model::viewRoleSetting<Param>(view.settings, row))
+            list.node(setting, true);
+}
+
 void appendView2D(ListBuilder& list, const hmi::model::ViewNode& view)
 {
     const QList<Param*> settings = numberedSettings(view.settings);
@@ -246,6 +266,7 @@ void appendView2D(ListBuilder& list, const hmi::model::ViewNode& view)
         for (const char* limit : aScanLimits)
             list.fileBound(limit, true);
         appendCurveGroups(list, view);
+        appendSynchronisation(list, view);
     }
     for (const Group& group : groups2D) {
         list.flag(viewFlags[group.header]);

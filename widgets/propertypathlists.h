@@ -21,7 +21,8 @@
 namespace hmi::widgets {
 
 // The view flag first; for a 2D view its settings in six groups (with the A-scan's own
-// group for the type codes 1 and 30); for a 3D view its settings in three groups.
+// groups for the type codes 1 and 30: its limits, its reference curves and its scan
+// gate's synchronisation); for a 3D view its settings in three groups.
 QStringList buildViewPropertyPaths(QString fileId, QString viewId, QVector<bool>* conditional = nullptr);
 // The cursor's texts, kind and colour, then, while its view shows a scan, the entries of
 // its kind, then the display flag.

@@ -14,19 +14,6 @@ using namespace wholeprogram;
 
 namespace {
 
-// The share of the picture's pixels that carry a colour, not a grey.
-double colouredShare(const QImage& picture)
-{
-    qint64 coloured = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            if (std::max({std::abs(c.red() - c.green()), std::abs(c.green() - c.blue()), std::abs(c.red() - c.blue())}) > 12)
-                ++coloured;
-        }
-    return picture.isNull() ? 0.0 : double(coloured) / (double(picture.width()) * picture.height());
-}
-
 // Makes the view current with a click, then picks the entry of that text in the "Palette"
 // submenu of its own menu's quick properties; false when the menu offers none.
 bool pickPalette(const ViewFrame& frame, const QString& name)

@@ -66,6 +66,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -129,6 +130,19 @@ inline double traceColumnShare(const QImage& picture)
                 break;
             }
     return image.width() > 0 ? double(marked) / image.width() : 0.0;
+}
+
+// The share of the picture's pixels that carry a colour, not a grey.
+inline double colouredShare(const QImage& picture)
+{
+    qint64 coloured = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({std::abs(c.red() - c.green()), std::abs(c.green() - c.blue()), std::abs(c.red() - c.blue())}) > 12)
+                ++coloured;
+        }
+    return picture.isNull() ? 0.0 : double(coloured) / (double(picture.width()) * picture.height());
 }
 
 // One 2D view of a sheet with the frame around it.

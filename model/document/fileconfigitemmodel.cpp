@@ -4,6 +4,7 @@
 #include "model/document/confignode.h"
 #include "model/document/filenode.h"
 #include "model/document/paramavailability.h"
+#include "model/state/viewnode.h"
 #include "param/paramsys.h"
 
 #include <QPointer>
@@ -104,8 +105,10 @@ Qt::ItemFlags FileConfigItemModel::flags(const QModelIndex& index) const
 {
     if (index.row() < 0 || index.column() < 0 || !index.model())
         return Qt::NoItemFlags;
-    Qt::ItemFlags result = ParamTreeModel::flags(index);
+    // One hold of the lock for both answers: a protection lifted for the base's answer
+    // holds only in the transaction it was lifted in, and the availability asks again.
     ParamSysLocker locker;
+    Qt::ItemFlags result = ParamTreeModel::flags(index);
     const Param* node = nodeForIndex(index);
     if (!usable(node))
         return Qt::NoItemFlags;
@@ -115,6 +118,16 @@ Qt::ItemFlags FileConfigItemModel::flags(const QModelIndex& index) const
     if (!isParamAvailable(node, config))
         result &= ~Qt::ItemIsEditable;
     return result;
+}
+
+void FileConfigItemModel::openForEdit(const Param* node) const
+{
+    for (const Param* p = node; p; p = p->parentParam()) {
+        if (const auto* item = dynamic_cast<const ViewItemNode*>(p)) {
+            const_cast<ViewItemNode*>(item)->unprotectForTransaction();
+            return;
+        }
+    }
 }
 
 } // namespace hmi::model

@@ -33,6 +33,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+protected:
+    // A view's settings are shown to be edited: the rows of a view-list item pass its
+    // protection, which keeps out only writers that do not show the view.
+    void openForEdit(const hmi::param::Param* node) const override;
+
 private:
     struct Followed;
     std::unique_ptr<Followed> m_followed;

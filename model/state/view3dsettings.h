@@ -138,7 +138,12 @@ public:
 
     bool isChildActive(const hmi::param::Param* child) const override;
     bool isEditable() const override { return isChildActive(this) && !this->isWriteProtected(); }
+    // How the scene is drawn, not what the file holds: edited on a file with data and in
+    // every configuration mode, as a 2D view's display settings are.
+    hmi::param::Param::Flags flags() const override { return hmi::param::Param::Flags(displayFlags); }
     QString label() const override;
+
+    static constexpr int displayFlags = 0x57;
 
     View3DMember member() const { return m_member; }
 

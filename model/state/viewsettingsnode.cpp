@@ -26,6 +26,10 @@ namespace {
 
 using Row = DefinitionRow;
 
+// How the view is drawn, not what the file holds: the inspector changes these on a file
+// with data and in every configuration mode, as the settings group's own flags say.
+constexpr int displayFlags = 0x57;
+
 constexpr Row viewSettingsRows[] = {
     Row("ViewSettings::SelectorAFlag1"),
     Row("ViewSettings::SelectorAFlag2"),
@@ -44,7 +48,10 @@ constexpr Row viewSettingsRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option2", "Display option 2"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option2", "Switches the second display option of the view."))
         .flags(0x57),
-    Row("ViewSettings::ReferenceName"),
+    Row("ViewSettings::ReferenceName")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::ReferenceName", "Reference A-scan"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::ReferenceName", "The reference A-scan of the file the view draws with its trace; the first entry draws none."))
+        .flags(displayFlags),
     Row("ViewSettings::CountSetting"),
     Row("ViewSettings::CountFlag"),
     Row("ViewSettings::Option3")
@@ -55,7 +62,10 @@ constexpr Row viewSettingsRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option4", "Display option 4"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option4", "Switches the fourth display option of the view."))
         .flags(0x57),
-    Row("ViewSettings::PaletteName"),
+    Row("ViewSettings::PaletteName")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::PaletteName", "Palette"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::PaletteName", "The colour palette the view draws its amplitudes in."))
+        .flags(displayFlags),
     Row("ViewSettings::Option5")
         .defaultValue(1)
         .longLabel(QT_TRANSLATE_NOOP("ViewSettings::Option5", "Show display option 5"))
@@ -78,7 +88,11 @@ constexpr Row viewSettingsRows[] = {
         .label(QT_TRANSLATE_NOOP("ViewSettings::Option8", "Display option 8"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option8", "Switches the eighth display option; fixed once the file holds data."))
         .flags(0x02),
-    Row("ViewSettings::ScaleMode").limits(0, 1),
+    Row("ViewSettings::ScaleMode")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::ScaleMode", "Palette kind"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::ScaleMode", "Which default palette of the preferences the view takes: 0 the amplitude palette, 1 the depth palette."))
+        .limits(0, 1)
+        .flags(displayFlags),
     Row("ViewSettings::ScaleGroup"),
     Row("ViewSettings::Option9")
         .defaultValue(1)
@@ -86,7 +100,11 @@ constexpr Row viewSettingsRows[] = {
         .shortLabel(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Option 9"))
         .infoText(QT_TRANSLATE_NOOP("ViewSettings::Option9", "Shows the ninth display element of the view; on for a new view."))
         .flags(0x57),
-    Row("ViewSettings::Mode1").limits(0, 3),
+    Row("ViewSettings::Mode1")
+        .label(QT_TRANSLATE_NOOP("ViewSettings::Mode1", "Orientation"))
+        .infoText(QT_TRANSLATE_NOOP("ViewSettings::Mode1", "How the view lays its picture out: which of its axes runs across, and in which direction."))
+        .limits(0, 3)
+        .flags(displayFlags),
     Row("ViewSettings::Mode2").limits(0, 3),
     Row("ViewSettings::ViewKindFlag").limits(0, 1),
     Row("ViewSettings::Mode3").limits(0, 3).defaultValue(3),

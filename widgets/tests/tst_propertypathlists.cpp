@@ -114,10 +114,10 @@ private slots:
         QTest::addColumn<bool>("detection");
         QTest::addColumn<bool>("aScan");
         QTest::newRow("type 0") << 0 << 41 << true << false;
-        QTest::newRow("type 1, the A-scan") << 1 << 56 << true << true;
+        QTest::newRow("type 1, the A-scan") << 1 << 62 << true << true;
         QTest::newRow("type 2") << 2 << 40 << false << false;
         QTest::newRow("type 4") << 4 << 41 << true << false;
-        QTest::newRow("type 30") << 30 << 56 << true << true;
+        QTest::newRow("type 30") << 30 << 62 << true << true;
         QTest::newRow("type 36") << 36 << 41 << true << false;
         QTest::newRow("type 40") << 40 << 40 << false << false;
     }
@@ -133,7 +133,7 @@ private slots:
         QVector<bool> conditional;
         const QStringList paths = buildViewPropertyPaths(fileId, QStringLiteral("view2d"), &conditional);
         QCOMPARE(paths.size(), entries);
-        QCOMPARE(optionCount(scene.file), 11);
+        QCOMPARE(optionCount(scene.file), 12);
         QCOMPARE(paths.contains(QStringLiteral("config/inspection/annotationDetectionMode/@")), detection);
         QCOMPARE(paths.contains(QStringLiteral("config/inspection/encodedAxisReference/@")), aScan);
         QCOMPARE(paths.count(QStringLiteral(">config/inspection/annotationMinDepth/@")), aScan ? 1 : 0);
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(unresolvedEntries(scene.file, paths, conditional), QStringList());
         // Another run finds its flags again.
         QCOMPARE(buildViewPropertyPaths(fileId, QStringLiteral("view2d")), paths);
-        QCOMPARE(optionCount(scene.file), 11);
+        QCOMPARE(optionCount(scene.file), 12);
     }
 
     // A 3D view: its settings in three groups, the law index through its display holder.
@@ -197,7 +197,7 @@ private slots:
             QVERIFY(views->addElement(QStringLiteral("box"), ViewContainerItemNode::staticClassName()));
         }
         QCOMPARE(buildViewPropertyPaths(file->objectName(), viewId), QStringList{"extracts/viewProperties"});
-        QCOMPARE(optionCount(file), 11);
+        QCOMPARE(optionCount(file), 12);
     }
 
     // An unknown view ends the list after the view flag.

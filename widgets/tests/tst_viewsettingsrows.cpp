@@ -60,8 +60,9 @@ private slots:
         QCOMPARE(view.model()->index(1, 1).data().toBool(), true);
     }
 
-    // Under the view's write lock the view's protection is lifted, so the flags decide:
-    // with data in the file the setting flagged 0x02 is greyed, one flagged 0x57 is not.
+    // The rows pass the view's protection whether or not the caller holds the view's write
+    // lock, so the flags decide: with data in the file the setting flagged 0x02 is greyed,
+    // one flagged 0x57 is not.
     void settingOfAFileWithDataIsGreyed_data()
     {
         QTest::addColumn<bool>("hasData");
@@ -70,7 +71,8 @@ private slots:
         QTest::addColumn<bool>("commonEditable");
         QTest::newRow("no data") << false << true << true << true;
         QTest::newRow("with data") << true << true << false << true;
-        QTest::newRow("protected view") << false << false << false << false;
+        QTest::newRow("no data, no lock") << false << false << true << true;
+        QTest::newRow("with data, no lock") << true << false << false << true;
     }
     void settingOfAFileWithDataIsGreyed()
     {
@@ -102,6 +104,12 @@ private slots:
             lock = std::make_unique<ViewItemWriteLock>(shown);
         QCOMPARE(isValueEditable(view, 0), fixedEditable);
         QCOMPARE(isValueEditable(view, 1), commonEditable);
+        // An editable row writes its setting.
+        const QModelIndex common = view.model()->index(1, 1);
+        const bool before = common.data().toBool();
+        QCOMPARE(view.model()->setData(common, !before), commonEditable);
+        ParamSysLocker locker;
+        QCOMPARE(shown->settings.option1.value(), commonEditable ? !before : before);
     }
 };
 
