@@ -168,6 +168,7 @@ struct ProbeAssembly::Private
     vtkSmartPointer<ProbeFollowerCommand> follower = vtkSmartPointer<ProbeFollowerCommand>::New();
     bool anyVisible = true;
     bool useLawValues = false;
+    int skipCount = 0;
     bool standalone = false;
     QString probeKey;
     double guideAngle = 0.0;
@@ -251,6 +252,7 @@ void ProbeAssembly::createScanEntries()
         });
         if (!assembly)
             continue;
+        assembly->setSkipCount(d->skipCount);
         connect(assembly.get(), &SceneItem::changed, this, &SceneItem::changed);
         connect(assembly.get(), &SceneItem::structureChanged, this, &SceneItem::structureChanged,
                 Qt::UniqueConnection);
@@ -670,6 +672,13 @@ void ProbeAssembly::setScanParameter(const int& index)
 {
     for (const ScanEntry& entry : d->scanEntries)
         entry.assembly->setCoverageIndex(index);
+}
+
+void ProbeAssembly::setSkipCount(int count)
+{
+    d->skipCount = count;
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->setSkipCount(count);
 }
 
 void ProbeAssembly::setCurrentLaw(int law)

@@ -70,6 +70,8 @@ public:
     void showAllScans();
     void hideAllScans();
     void setScanParameter(const int& index);
+    // The layers drawn below the part, which every scan's beams run through.
+    void setSkipCount(int count);
     // The law each scan's paths select (scans of kind 4 to 6 keep theirs).
     void setCurrentLaw(int law);
     // Marks the scan entry active and shows it with the wedge and the elements.

@@ -28,6 +28,7 @@
 
 #include <vtkActor.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hmi::view3d {
@@ -213,6 +214,7 @@ struct ScanAssemblyData
     double probeValueB = 0.0;
     double scanValueC = 0.0;
     int probeKind = 0;
+    int skipCount = 0;
     int coverageIndex = 0;
     int fanRayCount = ScanAssembly::fanRayCount;
     QList<PathPolyline> fanPaths;
@@ -397,6 +399,16 @@ void ScanAssembly::setCoverageIndex(const int& index)
     d->coverageDirty = true;
 }
 
+void ScanAssembly::setSkipCount(int count)
+{
+    count = std::max(0, count);
+    if (d->skipCount == count)
+        return;
+    d->skipCount = count;
+    d->lawsDirty = true;
+    markDirty();
+}
+
 bool ScanAssembly::raysStale() const
 {
     return d->raysDirty;
@@ -498,6 +510,12 @@ void ScanAssembly::refreshLaws()
         settings.useScanPath = scan->isFlaggedKind0or1();
         settings.scanValueB = d->scanValueB;
         settings.pointLimit = context.pointLimit;
+        // Through the part and each layer drawn below it for the skips.
+        settings.partDepth = context.thickness * (d->skipCount + 1);
+        // A plate's layers are drawn unfolded, one below the other: the refracted rays
+        // cross them straight instead of turning at the back wall.
+        if (!context.curvedPart)
+            context.tracer.setSurfaces({}, settings.partDepth);
         traceLawRays(d->laws, context.tracer, context.frames, settings);
         d->lawsDirty = false;
     } catch (const Exception& e) {

@@ -185,6 +185,7 @@ void SetupView3DWidget::addProbe(const QString& probeName, const QString& fileId
     added->setUseLawValues(d->useLawValues);
     added->setWireframe(d->wireMode);
     added->setScanParameter(d->scanParameter);
+    added->setSkipCount(d->skipCount);
     addActors(d->overlayRenderer, added->actors());
 }
 
@@ -302,8 +303,10 @@ void SetupView3DWidget::setSkipCount(const int& count)
     d->skipCount = count;
     markItemsDirty();
     // Marking an assembly that is already dirty still tells the view.
-    for (const auto& probe : d->probes)
+    for (const auto& probe : d->probes) {
+        probe->setSkipCount(count);
         probe->markDirty();
+    }
 }
 
 void SetupView3DWidget::setScanParameter(const int& parameter)
