@@ -53,6 +53,8 @@ constexpr double wedgeLineOpacity = 0.8;
 constexpr double numberOpacity = 1.0;
 constexpr double guideOpacity = 0.9;
 constexpr float guideLineWidth = 5.0f;
+// The straight pieces the curved part's arc guide is drawn with.
+constexpr int arcGuideSegments = 48;
 const char constructorPrefix[] = "Probe assembly: ";
 const char rebindPrefix[] = "Probe assembly, wedge: ";
 const char updatePrefix[] = "Probe assembly, placement: ";
@@ -328,6 +330,8 @@ void ProbeAssembly::buildProps(double partRadius)
     d->arcGuide->SetPoint1(0.0, 0.0, 0.0);
     d->arcGuide->SetPoint2(partRadius, -partRadius, 0.0);
     d->arcGuide->SetCenter(0.0, -partRadius, 0.0);
+    // VTK's arc is one straight chord until given more segments.
+    d->arcGuide->SetResolution(arcGuideSegments);
     vtkActor* arc = addActorPart();
     currentMapper()->SetInputConnection(d->arcGuide->GetOutputPort(0));
     applyLook(arc, guideLook);
