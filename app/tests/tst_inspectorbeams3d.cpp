@@ -256,18 +256,14 @@ private slots:
         QTest::addColumn<QString>("run");
         QTest::addColumn<int>("scanType");
         QTest::addColumn<int>("views");
-        // The view marks one law of a sector scan, picked on its law bar; of the linear
-        // scan it draws the first.
-        QTest::addColumn<bool>("lawBar");
-        QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(ScanType::Sectorial) << 4 << true;
-        QTest::newRow("linear") << QStringLiteral("linear") << int(ScanType::Linear) << 3 << true;
+        QTest::newRow("sectorial") << QStringLiteral("sectorial") << int(ScanType::Sectorial) << 4;
+        QTest::newRow("linear") << QStringLiteral("linear") << int(ScanType::Linear) << 3;
     }
     void beamsRunIntoThePlate()
     {
         QFETCH(QString, run);
         QFETCH(int, scanType);
         QFETCH(int, views);
-        QFETCH(bool, lawBar);
         const PlateSetup plate = PlateSetup::defaults(ScanType(scanType), true);
         const std::vector<platetruth::Beam> beams = platetruth::beamsOf(plate);
         QCOMPARE(int(beams.size()), platetruth::lawCountOf(plate));
@@ -280,7 +276,7 @@ private slots:
         QVERIFY(shown.view);
         QCOMPARE(shown.frame->analysisBars().size(), 1);
         hmi::app::AnalysisBar* bar = shown.frame->analysisBars().first();
-        QCOMPARE(bar->isEnabled(), lawBar);
+        QVERIFY(bar->isEnabled());
 
         // What the configuration says of the probe's placement and the view of its layers:
         // the beam's heading on the plate (skew 90 along the scan axis, x) and the layers
@@ -308,7 +304,7 @@ private slots:
         QVERIFY(skips >= 1);
 
         std::vector<Polyline> before;
-        for (int law = 0; law < (lawBar ? int(beams.size()) : 1); ++law) {
+        for (int law = 0; law < int(beams.size()); ++law) {
             const platetruth::Beam& beam = beams[size_t(law)];
             if (law > 0)
                 typeInto(bar, law + int(bar->spinBox()->minimum()));
