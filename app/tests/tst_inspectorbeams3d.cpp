@@ -1,6 +1,7 @@
 // An inspector looks at the sample's set-up in a 3D scan view: the beams the focal laws
 // fire leave the wedge, refract into the plate and run to its back wall and through the
-// layers drawn for the skips, where the plate's description and Snell's law put them;
+// layers drawn for the skips, where the plate's description and Snell's law put them, and
+// no guide of a curved part's arc stands on the plate;
 // another law picked on the view's law bar is drawn instead; a left drag turns the
 // camera and leaves the panes as they were, and a wheel notch zooms by VTK's own step.
 
@@ -292,6 +293,9 @@ private slots:
             skew = probe->beam()->skew.value();
             skips = shown.frame->view3DNode()->settings.intValue(hmi::model::View3DMember::Skips);
         }
+        // The sample's part is a plate: the guide of a curved part's arc has no place on it.
+        for (int p = 0; p < shown.view->probeCount(); ++p)
+            QVERIFY(!shown.view->probeAt(p)->vtkObjectAt(hmi::view3d::ProbeAssembly::ArcGuideProp)->GetVisibility());
         const double heading = platetruth::radians(90.0 - skew);
         // The scene's y is up; along the plate, the beam heads this way from the probe's
         // position, which stands at the scene's origin in the recording's first frame.
@@ -387,8 +391,6 @@ private slots:
         QWidget* widget = shown.view;
         const QPoint from = widget->rect().center();
         drag(widget, from, from + QPoint(widget->width() / 4, 0));
-        watch.stop();
-        QVERIFY(!dragStarted);
         const std::array<double, 3> turned = positionOf(camera);
         QVERIFY2(turned != before, "the camera did not turn");
         QList<QPointer<QObject>> after;
@@ -402,7 +404,9 @@ private slots:
             QCoreApplication::sendEvent(widget, &move);
         }
         QTest::qWait(100);
+        watch.stop();
         QVERIFY2(positionOf(camera) == turned, "the camera turns with no button held");
+        QVERIFY(!dragStarted);
         keepPicture(shown.frame->item()->grabImage().toImage(), QStringLiteral("turned"));
     }
 
