@@ -27,6 +27,22 @@ Vector3f unitFromTo(const Point& from, const Point& to)
     return sceneOf(d / length);
 }
 
+// The configuration's depth runs along +z: the law's ray in the part heads as the beam
+// does on the surface (from its source to its exit) at the refracted angle from the normal.
+Vector3f refractedDirectionOf(const hmi::geometry::focal::LawSide& half)
+{
+    const double angle = half.refractedAngle;
+    if (!std::isfinite(angle))
+        return Vector3f::Zero();
+    Point heading = half.exitPoint - half.apertureCentre;
+    heading.z() = 0.0;
+    const double across = heading.norm();
+    const Point horizontal = across > 0.0 && std::isfinite(across) ? Point(heading / across) : Point::Zero();
+    const Point ray = horizontal * std::sin(angle) + Point(0.0, 0.0, std::cos(angle));
+    const double length = ray.norm();
+    return length > 0.0 ? sceneOf(ray / length) : Vector3f::Zero();
+}
+
 } // namespace
 
 Vector3f pointAtDistance(const Vector3f& from, const Vector3f& to, double distance)
@@ -85,6 +101,7 @@ void convertLawsInto(const hmi::geometry::focal::LawTable& laws, const hmi::geom
         law.focused = !half.unfocused;
         law.pathKind = half.pathKind;
         law.endPoint = law.pointB;
+        law.refractedDirection = refractedDirectionOf(half);
 
         const hmi::geometry::DelayHalf* delay =
             i < delays.size() ? &delays[i].halves[size_t(side)] : nullptr;
@@ -152,6 +169,8 @@ PathPolyline pathThrough(std::initializer_list<Vector3f> points)
 void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
                   ResolvedBeamFrames& frames, const RayPassSettings& settings)
 {
+    // The least fall of a unit ray that still takes it into the part.
+    constexpr double minimumDescent = 1e-6;
     using hmi::geometry::tracing::RayTracer;
     using hmi::geometry::tracing::TraceRay;
     const bool role = settings.secondProbe;
@@ -202,10 +221,18 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
                 // only mirror, so the ray is traced from that point on, not from the
                 // element: traced from the element it would bounce back into the wedge.
                 const Vector3f entry = frames.mapFromWedge(element.pointA, role);
-                const Vector3 inPart = toDouble3(frames.mapFromWedge(law.pointB, false)) - toDouble3(entry);
-                const double norm = inPart.norm();
+                Vector3 inPart = toDouble3(frames.mapFromWedge(law.pointB, false)) - toDouble3(entry);
+                double norm = inPart.norm();
                 // Depth runs along -y in the scene.
-                const double descent = norm > 0.0 ? -inPart.y() / norm : 0.0;
+                double descent = norm > 0.0 ? -inPart.y() / norm : 0.0;
+                // A focal point on the surface (or above it) gives no way in: the element's
+                // ray goes on as the law's own ray does.
+                if (!(descent > minimumDescent)) {
+                    inPart = toDouble3(frames.mapFromWedge(law.exitPoint + law.refractedDirection, false))
+                             - toDouble3(exitInScene);
+                    norm = inPart.norm();
+                    descent = norm > 0.0 ? -inPart.y() / norm : 0.0;
+                }
                 if (settings.partDepth > 0.0 && descent > 0.0 && std::isfinite(descent)) {
                     const double length = settings.partDepth / descent;
                     const Vector3f aim = toFloat3(toDouble3(entry) + inPart * (length / norm));

@@ -82,7 +82,8 @@ struct RayPassSettings
 // the scene, kept in the role's wedge frame, and sets each law's first ray end and end
 // point. A focused law's element ray runs straight through the wedge to the element's
 // point on the part's surface and from there, refracted, towards the law's focal point
-// through the tracer's walls for `partDepth` of depth; the tracer's walls only reflect,
+// (along the law's own refracted ray when the focal point lies on the surface) through
+// the tracer's walls for `partDepth` of depth; the tracer's walls only reflect,
 // so the refraction is the law table's, not the tracer's. The frames are resolved once by the caller, who holds the tree lock. A ray
 // is traced into the element's own path, whose storage is reused when it has room.
 void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,

@@ -807,7 +807,18 @@ void ProbeAssembly::setProbe(const QString& name)
 bool ProbeAssembly::anyVisible() const { return d->anyVisible; }
 bool ProbeAssembly::isStandalone() const { return d->standalone; }
 void ProbeAssembly::setStandalone(const bool& standalone) { d->standalone = standalone; }
-void ProbeAssembly::setUseLawValues(const bool& use) { d->useLawValues = use; }
+void ProbeAssembly::setUseLawValues(const bool& use)
+{
+    d->useLawValues = use;
+    // The beam fan: every law's beams drawn, not the selected law's alone.
+    for (const ScanEntry& entry : d->scanEntries) {
+        auto* paths = static_cast<BeamPathObject*>(entry.assembly->item(ScanAssembly::PathItem));
+        if (paths && paths->showAllBeams != use) {
+            paths->showAllBeams = use;
+            paths->doRefresh();
+        }
+    }
+}
 int ProbeAssembly::wedgeKind() const { return d->wedgeKind; }
 bool ProbeAssembly::isCurvedPart() const { return d->curvedPart; }
 double ProbeAssembly::guideAngle() const { return d->guideAngle; }

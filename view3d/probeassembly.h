@@ -96,6 +96,7 @@ public:
     bool anyVisible() const;
     bool isStandalone() const;
     void setStandalone(const bool& standalone);
+    // The beam fan: the elements show the law's delays and every law's beams are drawn.
     void setUseLawValues(const bool& use);
     int wedgeKind() const;
     bool isCurvedPart() const;

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace hmi::view3d;
@@ -305,14 +306,14 @@ private slots:
     }
 
     // A focused law with no depth to run, or whose focal point lies above its elements'
-    // surface points, keeps its rays in the wedge: they end on the surface. The unfocused
-    // law's rays end at its exit point.
+    // surface points while it gives no refracted angle, keeps its rays in the wedge: they
+    // end on the surface. The unfocused law's rays end at its exit point.
     void rayLengthsAtTheirLimits_data()
     {
         QTest::addColumn<double>("depth");
         QTest::addColumn<double>("focalDepth");
         QTest::newRow("no depth") << 0.0 << 25.0;
-        QTest::newRow("focus above the surface") << 16.0 << -3.0;
+        QTest::newRow("focus above the surface, no angle") << 16.0 << -3.0;
     }
     void rayLengthsAtTheirLimits()
     {
@@ -320,6 +321,7 @@ private slots:
         QFETCH(double, focalDepth);
         LawRecord record = lawWith(0, 2);
         record.sides[0].focalPoint.z() = focalDepth;
+        record.sides[0].refractedAngle = std::numeric_limits<double>::quiet_NaN();
         LawConversion how;
         how.lastElement = 1;
         QVector<BeamLawGeometry> laws = convertLaws({record, record}, {}, how);
@@ -336,6 +338,33 @@ private slots:
         for (const BeamElementGeometry& element : laws[1].elements)
             QVERIFY((element.ray.last().point - laws[1].exitPoint).norm() < 1e-4f);
         QCOMPARE(laws[1].endPoint, laws[1].pointB);
+    }
+
+    // A law focused on the surface itself (its focal point its exit point) sends every
+    // element's ray on from its surface point along the law's own refracted ray: heading
+    // as the beam does from its source to its exit, at the refracted angle.
+    void focusOnTheSurfaceFollowsTheLawsAngle()
+    {
+        LawRecord record = lawWith(0, 3);
+        auto& half = record.sides[0];
+        half.focalPoint = half.exitPoint;
+        half.refractedAngle = 50.0 * 3.14159265358979323846 / 180.0;
+        LawConversion how;
+        how.lastElement = 2;
+        QVector<BeamLawGeometry> laws = convertLaws({record}, {}, how);
+        RayPassSettings settings;
+        settings.partDepth = 20.0;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, hmi::geometry::tracing::RayTracer(), noFrames, settings);
+        // The source lies at x = 1, the exit at x = 20 (configuration axes, scene x too).
+        const double along = std::tan(half.refractedAngle) * settings.partDepth;
+        for (const BeamElementGeometry& element : laws[0].elements) {
+            QCOMPARE(element.ray.size(), 3);
+            const Vector3f end = element.ray.last().point;
+            QVERIFY2(std::abs(end.y() + 20.0f) < 1e-4f && std::abs(double(end.x() - element.pointA.x()) - along) < 1e-3
+                         && std::abs(end.z() - element.pointA.z()) < 1e-4f,
+                     qPrintable(QStringLiteral("(%1, %2, %3)").arg(end.x()).arg(end.y()).arg(end.z())));
+        }
     }
 
     // Laws converted and traced over the records of an earlier pass (more or fewer laws
