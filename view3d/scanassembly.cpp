@@ -1093,7 +1093,6 @@ constexpr float referencesLift = -10.0f;
 constexpr double inchesPerMillimetre = 1.0 / 25.4;
 constexpr char labelPathText[] = "Path ";
 constexpr char labelDepthText[] = "  Depth ";
-constexpr char labelUnitText[] = " us";
 
 } // namespace
 
@@ -1177,17 +1176,15 @@ void ScanAssembly::buildDimensions()
                 const Vector3f inScene = frames.mapFromWedge(end.point, role);
                 foot = frames.mapToWedge(tracer.surfaces().front()->projectToSurface(inScene), role);
             }
-            auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->child(d->probeName));
-            const hmi::model::WedgeNode* wedge = probe ? probe->wedge() : nullptr;
-            const double velocity = wedge ? wedge->partVelocity(int(wedge->waveMode.value())) : 0.0;
+            // Both lengths in the scene's unit, as every other dimension of the view.
             const double depth = separationOf(foot, end.point);
-            const double depthTime = velocity != 0.0 ? std::abs(depth / velocity * beam::delayDivisor) : 0.0;
-            const QString path = DimensionSet::useAlternateUnits()
-                ? QString::number(end.cumulativeLength * inchesPerMillimetre, 'f', 3)
-                : QString::number(end.cumulativeLength, 'f', 1);
+            const auto length = [](double millimetres) {
+                return DimensionSet::useAlternateUnits() ? QString::number(millimetres * inchesPerMillimetre, 'f', 3)
+                                                         : QString::number(millimetres, 'f', 1);
+            };
             set->setEntry(LabelEntry, end.point,
-                          QLatin1String(labelPathText) + path + QLatin1String(labelDepthText)
-                              + QString::number(depthTime, 'f', 1) + QLatin1String(labelUnitText),
+                          QLatin1String(labelPathText) + length(end.cumulativeLength) + QLatin1String(labelDepthText)
+                              + length(depth),
                           labelOffset);
             set->setEntryVisible(LabelEntry, true);
             showMeasure(DepthEntry, foot, end.point, depthOffset, DimensionSet::LeftOfCentre, d->scanFlag);

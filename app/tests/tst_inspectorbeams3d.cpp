@@ -1,7 +1,8 @@
 // An inspector looks at the sample's set-up in a 3D scan view: the beams the focal laws
 // fire leave the wedge, refract into the plate and run to its back wall and through the
-// layers drawn for the skips, where the plate's description and Snell's law put them, and
-// no guide of a curved part's arc stands on the plate;
+// layers drawn for the skips, where the plate's description and Snell's law put them, the
+// path's label gives its depth in millimetres, and no guide of a curved part's arc stands
+// on the plate;
 // another law picked on the view's law bar is drawn instead; a left drag turns the
 // camera and leaves the panes as they were, and a wheel notch zooms by VTK's own step.
 
@@ -23,6 +24,7 @@
 #include "model/state/view3dnode.h"
 
 #include <QDrag>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QWheelEvent>
 
@@ -351,8 +353,17 @@ private slots:
                          qPrintable(QStringLiteral("law %1: the path ends %2 deep, the layers %3")
                                         .arg(law).arg(deepest(path)).arg(bottom)));
             }
-            if (law == 0)
+            if (law == 0) {
                 keepPicture(shown.frame->item()->grabImage().toImage(), run + QStringLiteral("-law0"));
+                // The label at the selected path's end gives its depth in the view's unit.
+                hmi::view3d::ScanAssembly* scan = shown.view->probeAt(0)->scanAt(0);
+                QVERIFY(scan);
+                const QString label = scan->dimensionSet()->entryText(1);
+                const QRegularExpressionMatch reading =
+                    QRegularExpression(QStringLiteral("^Path ([0-9.]+)  Depth ([0-9.]+)$")).match(label);
+                QVERIFY2(reading.hasMatch(), qPrintable(label));
+                QVERIFY2(std::abs(reading.captured(2).toDouble() - bottom) < 0.051, qPrintable(label));
+            }
             before = paths;
         }
     }
