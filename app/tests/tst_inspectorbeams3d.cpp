@@ -419,6 +419,15 @@ private slots:
         QVERIFY2(positionOf(camera) == turned, "the camera turns with no button held");
         QVERIFY(!dragStarted);
         keepPicture(shown.frame->item()->grabImage().toImage(), QStringLiteral("turned"));
+        // For a look at the beams from the side: a quarter turn in all, closer in.
+        drag(widget, from, from + QPoint(widget->width() / 4, 0));
+        for (int notch = 0; notch < 4; ++notch) {
+            QWheelEvent wheel(QPointF(from), QPointF(widget->mapToGlobal(from)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(widget, &wheel);
+        }
+        QTest::qWait(300);
+        keepPicture(shown.frame->item()->grabImage().toImage(), QStringLiteral("side"));
     }
 
     // One wheel notch zooms the view as far as one notch of VTK's own camera style, either
