@@ -13,6 +13,7 @@
 #include "view3d/layoutitemmodel3d.h"
 #include "view3d/probeassembly.h"
 #include "view3d/scanassembly.h"
+#include "view3d/scenemarkers.h"
 #include "view3d/sceneobject.h"
 #include "view3d/setupview3dwidget.h"
 
@@ -29,6 +30,8 @@
 #include <QWheelEvent>
 
 #include <vtkActor.h>
+#include <vtkActorCollection.h>
+#include <vtkProperty.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
 #include <vtkInteractorStyleTrackballCamera.h>
@@ -136,6 +139,22 @@ vtkCamera* sceneCamera(SetupView3DWidget* view)
 {
     vtkRendererCollection* renderers = view->renderWindow()->GetRenderers();
     return renderers->GetFirstRenderer() ? renderers->GetFirstRenderer()->GetActiveCamera() : nullptr;
+}
+
+// The scales of the view's labels (the camera-facing texts), one per label.
+std::vector<double> labelScales(SetupView3DWidget* view)
+{
+    std::vector<double> scales;
+    vtkRendererCollection* renderers = view->renderWindow()->GetRenderers();
+    renderers->InitTraversal();
+    while (vtkRenderer* renderer = renderers->GetNextItem()) {
+        vtkActorCollection* actors = renderer->GetActors();
+        actors->InitTraversal();
+        while (vtkActor* actor = actors->GetNextActor())
+            if (actor->GetProperty()->GetSpecularPower() == hmi::view3d::labelMarker)
+                scales.push_back(actor->GetScale()[0]);
+    }
+    return scales;
 }
 
 std::array<double, 3> positionOf(vtkCamera* camera)
@@ -431,7 +450,7 @@ private slots:
     }
 
     // One wheel notch zooms the view as far as one notch of VTK's own camera style, either
-    // way.
+    // way, and the labels keep their size on the screen.
     void wheelNotchZoomsByVtksStep()
     {
         const auto closing = qScopeGuard([] { closeAllWindows(); });
@@ -461,6 +480,7 @@ private slots:
 
         QWidget* widget = shown.view;
         const QPoint middle = widget->rect().center();
+        std::vector<double> labels = labelScales(shown.view);
         for (const int delta : {120, -120}) {
             const double scale = camera->GetParallelScale();
             QWheelEvent notch(QPointF(middle), QPointF(widget->mapToGlobal(middle)), QPoint(), QPoint(0, delta),
@@ -471,6 +491,13 @@ private slots:
             const double expected = delta > 0 ? vtkStep : 1.0 / vtkStep;
             QVERIFY2(std::abs(zoom - expected) < 1e-6,
                      qPrintable(QStringLiteral("a notch zooms by %1, VTK's by %2").arg(zoom).arg(expected)));
+            // The labels keep their size on the screen: they grow in the scene as the view
+            // takes more of it in, and shrink as it closes in.
+            QTRY_VERIFY(!labels.empty() && labelScales(shown.view).size() == labels.size());
+            QTRY_VERIFY2(std::abs(labelScales(shown.view).front() * zoom - labels.front()) < 1e-6 * labels.front(),
+                         qPrintable(QStringLiteral("a label scaled %1 after the notch, %2 before")
+                                        .arg(labelScales(shown.view).front()).arg(labels.front())));
+            labels = labelScales(shown.view);
         }
     }
 };
