@@ -1,10 +1,10 @@
 // An inspector looks at the sample's set-up in a 3D scan view: the beams the focal laws
 // fire leave the wedge, refract into the plate and run to its back wall and through the
-// layers drawn for the skips, where the plate's description and Snell's law put them, the
-// path's label gives its depth in millimetres, and no guide of a curved part's arc stands
-// on the plate;
-// another law picked on the view's law bar is drawn instead; a left drag turns the
-// camera and leaves the panes as they were, and a wheel notch zooms by VTK's own step.
+// layers drawn for the skips, where the plate's description and Snell's law put them; the
+// path's label gives its depth in millimetres; no guide of a curved part's arc stands on
+// the plate; another law picked on the view's law bar is drawn instead. A left drag turns
+// the camera and leaves the panes as they were, a wheel notch zooms by VTK's own step and
+// the labels keep their size on the screen.
 
 #include "wholeprogram.h"
 #include "platetruth.h"
@@ -231,8 +231,8 @@ class TestInspectorBeams3D : public WholeProgramTest
         return last;
     }
 
-    // Drops the views tree's 3D entry of the file's scan onto the sheet's first pane: a
-    // scan view of the set-up, once it draws beams.
+    // Drops the views tree's 3D entry of the file's scan onto the first pane of the sheet
+    // that takes it: a scan view of the set-up, once it draws beams.
     Shown showScanView(VorlanMainWindow* window)
     {
         Shown shown;
@@ -241,7 +241,8 @@ class TestInspectorBeams3D : public WholeProgramTest
         for (QTreeWidgetItemIterator it(tree); *it && label.isEmpty(); ++it)
             if ((*it)->type() == hmi::widgets::ScanItem)
                 label = (*it)->text(hmi::widgets::LabelColumn);
-        if (label.isEmpty())
+        // The drop names its entry by label: the 3D entry must be the first of that label.
+        if (label.isEmpty() || treeEntry(tree, label)->type() != hmi::widgets::ScanItem)
             return shown;
         const auto leaves = panes(window);
         if (leaves.size() < 2)
@@ -253,6 +254,8 @@ class TestInspectorBeams3D : public WholeProgramTest
                 break;
             }
         }
+        if (!shown.pane)
+            return shown;
         shown.frame = qobject_cast<LayoutContainerView3D*>(shown.pane->content());
         auto* item = shown.frame ? qobject_cast<LayoutItemModel3D*>(shown.frame->item()) : nullptr;
         shown.view = item ? item->setupView() : nullptr;
