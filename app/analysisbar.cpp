@@ -5,6 +5,7 @@
 #include "layout/layouttree.h"
 #include "model/state/cursormeasurements.h"
 #include "model/document/rootsection.h"
+#include "model/state/viewnode.h"
 #include "param/leaf.h"
 #include "param/param.h"
 #include "param/paramsys.h"
@@ -78,6 +79,15 @@ bool writeLeaf(Param* leaf, double value)
                                             : T(truncated));
     }
     return true;
+}
+
+// The view item a leaf belongs to; null for a leaf outside every view's settings.
+hmi::model::ViewItemNode* viewItemOf(Param* leaf)
+{
+    for (Param* node = leaf; node; node = node->parentParam())
+        if (auto* item = dynamic_cast<hmi::model::ViewItemNode*>(node))
+            return item;
+    return nullptr;
 }
 
 } // namespace
@@ -250,6 +260,9 @@ void AnalysisBar::writeToLeaf(double value, bool fromSlider)
         Param* leaf = boundParam();
         if (!leaf)
             return;
+        // A view's own setting (the 3D scan view's law) is the user's to step: it is
+        // written under the view's write lock, without which the view refuses it.
+        hmi::model::ViewItemWriteLock write(viewItemOf(leaf));
         bool written = false;
         switch (leaf->dataType()) {
         case QMetaType::Int: written = writeLeaf<qint32>(leaf, value); break;

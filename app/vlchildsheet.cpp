@@ -233,15 +233,22 @@ QMimeData* createDragImageData(QWidget* source, const QPixmap& image)
 
 void VLChildSheet::mousePressEvent(QMouseEvent* event)
 {
-    if (isLeaf())
+    if (isLeaf()) {
         m_pressPosition = event->pos();
+        m_dragArmed = event->button() == Qt::LeftButton;
+    }
     QWidget::mousePressEvent(event);
 }
 
 void VLChildSheet::mouseMoveEvent(QMouseEvent* event)
 {
-    if (isLeaf() && content()
+    // Only a left drag that began on the pane moves its item. A view that takes its own
+    // drags (the 3D views turn their camera) lets the moves pass up to here without
+    // having let the press: such a move must not start a drag, whose grab would also
+    // keep the release from the view and leave its camera turning.
+    if (isLeaf() && content() && m_dragArmed && (event->buttons() & Qt::LeftButton)
         && (m_pressPosition - event->pos()).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragArmed = false;
         const QPixmap pixmap = content()->grabImage();
         auto* drag = new QDrag(this);
         drag->setMimeData(createDragImageData(this, pixmap));
@@ -254,6 +261,12 @@ void VLChildSheet::mouseMoveEvent(QMouseEvent* event)
         }
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void VLChildSheet::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragArmed = false;
+    QWidget::mouseReleaseEvent(event);
 }
 
 void VLChildSheet::dragEnterEvent(QDragEnterEvent* event)

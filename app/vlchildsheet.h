@@ -52,6 +52,7 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -64,6 +65,8 @@ private:
     static std::optional<QString> payloadFileId(const QMimeData* data, const QString& type);
 
     QPoint m_pressPosition;
+    // The pane itself took a left press (no view inside it did) and no drag came of it yet.
+    bool m_dragArmed = false;
 };
 
 } // namespace hmi::app

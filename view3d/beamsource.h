@@ -61,6 +61,10 @@ struct BeamLawGeometry
     double pathLength = 0.0;
     bool focused = false;
     int pathKind = 0;
+    // The law's ray in the part, refracted at its exit point: unit length, along the
+    // beam's heading on the surface and the law's refracted angle from the surface's
+    // normal; zero when the law gives no angle.
+    Vector3f refractedDirection = Vector3f::Zero();
 };
 
 class BeamSource

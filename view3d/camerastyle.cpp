@@ -85,7 +85,7 @@ void TerrainCameraStyle::wheelZoom(double coefficient)
     if (!CurrentRenderer)
         return;
     StartDolly();
-    const double step = coefficient * MotionFactor * MouseWheelMotionFactor;
+    const double step = coefficient * MotionFactor * wheelShare * MouseWheelMotionFactor;
     ZoomByFactor(std::pow(zoomBase, step));
     EndDolly();
     ReleaseFocus();

@@ -36,6 +36,9 @@ public:
     static constexpr double wheelForward = 1.0;
     static constexpr double wheelBackward = -1.0;
     static constexpr double zoomBase = 1.1;
+    // The share of the motion factor one wheel notch takes, as VTK's own styles give it:
+    // a notch zooms by zoomBase^(motion factor × wheelShare), ×1.21 at VTK's defaults.
+    static constexpr double wheelShare = 0.2;
 
     // The process-wide hold of the horizontal turn, shared by every view.
     static double azimuthHold();

@@ -27,6 +27,22 @@ Vector3f unitFromTo(const Point& from, const Point& to)
     return sceneOf(d / length);
 }
 
+// The configuration's depth runs along +z: the law's ray in the part heads as the beam
+// does on the surface (from its source to its exit) at the refracted angle from the normal.
+Vector3f refractedDirectionOf(const hmi::geometry::focal::LawSide& half)
+{
+    const double angle = half.refractedAngle;
+    if (!std::isfinite(angle))
+        return Vector3f::Zero();
+    Point heading = half.exitPoint - half.apertureCentre;
+    heading.z() = 0.0;
+    const double across = heading.norm();
+    const Point horizontal = across > 0.0 && std::isfinite(across) ? Point(heading / across) : Point::Zero();
+    const Point ray = horizontal * std::sin(angle) + Point(0.0, 0.0, std::cos(angle));
+    const double length = ray.norm();
+    return length > 0.0 ? sceneOf(ray / length) : Vector3f::Zero();
+}
+
 } // namespace
 
 Vector3f pointAtDistance(const Vector3f& from, const Vector3f& to, double distance)
@@ -85,6 +101,7 @@ void convertLawsInto(const hmi::geometry::focal::LawTable& laws, const hmi::geom
         law.focused = !half.unfocused;
         law.pathKind = half.pathKind;
         law.endPoint = law.pointB;
+        law.refractedDirection = refractedDirectionOf(half);
 
         const hmi::geometry::DelayHalf* delay =
             i < delays.size() ? &delays[i].halves[size_t(side)] : nullptr;
@@ -152,12 +169,17 @@ PathPolyline pathThrough(std::initializer_list<Vector3f> points)
 void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
                   ResolvedBeamFrames& frames, const RayPassSettings& settings)
 {
+    // The least fall of a unit ray that still takes it into the part.
+    constexpr double minimumDescent = 1e-6;
     using hmi::geometry::tracing::RayTracer;
     using hmi::geometry::tracing::TraceRay;
     const bool role = settings.secondProbe;
     // A law's rays are traced side by side, straight into their own paths.
     std::vector<TraceRay> rays;
     std::vector<int> traced;
+    // For a refracted ray, the element it leaves, put in front of the traced part.
+    std::vector<Vector3f> fronts;
+    std::vector<char> withFront;
     std::vector<int> counts;
     std::vector<PathPolyline> paths;
     // An element's place in the scene, kept from the law before: the elements of a sweep
@@ -183,22 +205,46 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
     };
     for (BeamLawGeometry& law : laws) {
         const Vector3f exitInScene = frames.mapFromWedge(law.exitPoint, false);
-        const Vector3f source = role ? law.sourcePointSecond : law.sourcePointFirst;
         rays.clear();
         traced.clear();
+        fronts.clear();
+        withFront.clear();
         BeamElementGeometry* const elements = law.elements.data();
-        const Vector3 direction = law.direction.cast<double>();
         for (int j = 0; j < law.elements.size(); ++j) {
             BeamElementGeometry& element = elements[j];
             if (!element.active)
                 continue;
             const Vector3f start = placedStart(j, element.position);
             if (law.focused) {
-                const double length = focusedRayLength(law.direction, source, element.position, settings.scanValueB);
-                const Vector3f aim = frames.mapFromWedge(
-                    Vector3f((element.position.cast<double>() + direction * length).cast<float>()), false);
-                rays.push_back(RayTracer::makeRay(start, aim, float(length)));
-                traced.push_back(j);
+                // The wedge's leg ends where the element's path meets the part; there the
+                // law table has refracted it towards the focal point. The part's walls
+                // only mirror, so the ray is traced from that point on, not from the
+                // element: traced from the element it would bounce back into the wedge.
+                const Vector3f entry = frames.mapFromWedge(element.pointA, role);
+                Vector3 inPart = toDouble3(frames.mapFromWedge(law.pointB, false)) - toDouble3(entry);
+                double norm = inPart.norm();
+                // Depth runs along -y in the scene.
+                double descent = norm > 0.0 ? -inPart.y() / norm : 0.0;
+                // A focal point on the surface (or above it) gives no way in: the element's
+                // ray goes on as the law's own ray does.
+                if (!(descent > minimumDescent)) {
+                    inPart = toDouble3(frames.mapFromWedge(law.exitPoint + law.refractedDirection, false))
+                             - toDouble3(exitInScene);
+                    norm = inPart.norm();
+                    descent = norm > 0.0 ? -inPart.y() / norm : 0.0;
+                }
+                if (settings.partDepth > 0.0 && descent > 0.0 && std::isfinite(descent)) {
+                    const double length = settings.partDepth / descent;
+                    const Vector3f aim = toFloat3(toDouble3(entry) + inPart * (length / norm));
+                    rays.push_back(RayTracer::makeRay(entry, aim, float(length)));
+                    traced.push_back(j);
+                    fronts.push_back(start);
+                    withFront.push_back(1);
+                } else {
+                    // No way into the part: the wedge's leg alone.
+                    element.ray = pathThrough({start, entry});
+                    frames.mapToWedge(element.ray, role);
+                }
             } else if (settings.useScanPath) {
                 const Vector3f exit = frames.mapFromWedge(law.exitPoint, role);
                 element.ray = law.pathKind == 1
@@ -208,6 +254,8 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
             } else {
                 rays.push_back(RayTracer::makeRay(start, exitInScene, (start - exitInScene).norm()));
                 traced.push_back(j);
+                fronts.push_back(start);
+                withFront.push_back(0);
             }
         }
         if (!rays.empty()) {
@@ -223,6 +271,12 @@ void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::
             for (size_t k = 0; k < traced.size(); ++k) {
                 PathPolyline& ray = elements[traced[k]].ray;
                 ray.swap(paths[k]);
+                if (withFront[k]) {
+                    PathPoint front;
+                    front.point = fronts[k];
+                    ray.prepend(front);
+                    hmi::geometry::tracing::updatePathLengths(ray);
+                }
                 frames.mapToWedge(ray, role);
             }
         }

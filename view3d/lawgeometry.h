@@ -73,11 +73,18 @@ struct RayPassSettings
     double scanValueB = 0.0;
     // The most points of one traced ray.
     int pointLimit = 32;
+    // How deep a focused law's rays run into the part once refracted at its surface: to
+    // the bottom of the last layer the view draws. 0 keeps them at the surface.
+    double partDepth = 0.0;
 };
 
 // Fills every active element's ray of every law: traced through the tracer's walls in
 // the scene, kept in the role's wedge frame, and sets each law's first ray end and end
-// point. The frames are resolved once by the caller, who holds the tree lock. A ray
+// point. A focused law's element ray runs straight through the wedge to the element's
+// point on the part's surface and from there, refracted, towards the law's focal point
+// (along the law's own refracted ray when the focal point lies on the surface) through
+// the tracer's walls for `partDepth` of depth; the tracer's walls only reflect,
+// so the refraction is the law table's, not the tracer's. The frames are resolved once by the caller, who holds the tree lock. A ray
 // is traced into the element's own path, whose storage is reused when it has room.
 void traceLawRays(QVector<BeamLawGeometry>& laws, const hmi::geometry::tracing::RayTracer& tracer,
                   ResolvedBeamFrames& frames, const RayPassSettings& settings);

@@ -278,8 +278,10 @@ void PresetView3DWidget::setSkipCount(const int& count)
     if (d->sectionPart->setSkipCount(count))
         markItemsDirty();
     // Marking an assembly that is already dirty still tells the view.
-    for (const auto& probe : d->probes)
+    for (const auto& probe : d->probes) {
+        probe->setSkipCount(count);
         probe->markDirty();
+    }
     d->skipCount = count;
 }
 
@@ -334,6 +336,7 @@ ProbeAssembly* PresetView3DWidget::addProbe(const QString& name, bool standalone
 {
     d->probes.push_back(std::make_unique<ProbeAssembly>(name, fileId(), standalone));
     ProbeAssembly* probe = d->probes.back().get();
+    probe->setSkipCount(d->skipCount);
     // A changed assembly only asks for a pass: the pass itself brings it up to date, and
     // calling the pass from here would run it inside itself.
     connect(probe, &SceneItem::changed, this, static_cast<void (VtkView3DWidget::*)()>(&VtkView3DWidget::update),

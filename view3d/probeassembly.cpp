@@ -53,6 +53,8 @@ constexpr double wedgeLineOpacity = 0.8;
 constexpr double numberOpacity = 1.0;
 constexpr double guideOpacity = 0.9;
 constexpr float guideLineWidth = 5.0f;
+// The straight pieces the curved part's arc guide is drawn with.
+constexpr int arcGuideSegments = 48;
 const char constructorPrefix[] = "Probe assembly: ";
 const char rebindPrefix[] = "Probe assembly, wedge: ";
 const char updatePrefix[] = "Probe assembly, placement: ";
@@ -168,6 +170,7 @@ struct ProbeAssembly::Private
     vtkSmartPointer<ProbeFollowerCommand> follower = vtkSmartPointer<ProbeFollowerCommand>::New();
     bool anyVisible = true;
     bool useLawValues = false;
+    int skipCount = 0;
     bool standalone = false;
     QString probeKey;
     double guideAngle = 0.0;
@@ -251,6 +254,7 @@ void ProbeAssembly::createScanEntries()
         });
         if (!assembly)
             continue;
+        assembly->setSkipCount(d->skipCount);
         connect(assembly.get(), &SceneItem::changed, this, &SceneItem::changed);
         connect(assembly.get(), &SceneItem::structureChanged, this, &SceneItem::structureChanged,
                 Qt::UniqueConnection);
@@ -326,6 +330,8 @@ void ProbeAssembly::buildProps(double partRadius)
     d->arcGuide->SetPoint1(0.0, 0.0, 0.0);
     d->arcGuide->SetPoint2(partRadius, -partRadius, 0.0);
     d->arcGuide->SetCenter(0.0, -partRadius, 0.0);
+    // VTK's arc is one straight chord until given more segments.
+    d->arcGuide->SetResolution(arcGuideSegments);
     vtkActor* arc = addActorPart();
     currentMapper()->SetInputConnection(d->arcGuide->GetOutputPort(0));
     applyLook(arc, guideLook);
@@ -672,6 +678,13 @@ void ProbeAssembly::setScanParameter(const int& index)
         entry.assembly->setCoverageIndex(index);
 }
 
+void ProbeAssembly::setSkipCount(int count)
+{
+    d->skipCount = count;
+    for (const ScanEntry& entry : d->scanEntries)
+        entry.assembly->setSkipCount(count);
+}
+
 void ProbeAssembly::setCurrentLaw(int law)
 {
     for (int index = 0; index < scanCount(); ++index)
@@ -794,7 +807,18 @@ void ProbeAssembly::setProbe(const QString& name)
 bool ProbeAssembly::anyVisible() const { return d->anyVisible; }
 bool ProbeAssembly::isStandalone() const { return d->standalone; }
 void ProbeAssembly::setStandalone(const bool& standalone) { d->standalone = standalone; }
-void ProbeAssembly::setUseLawValues(const bool& use) { d->useLawValues = use; }
+void ProbeAssembly::setUseLawValues(const bool& use)
+{
+    d->useLawValues = use;
+    // The beam fan: every law's beams drawn, not the selected law's alone.
+    for (const ScanEntry& entry : d->scanEntries) {
+        auto* paths = static_cast<BeamPathObject*>(entry.assembly->item(ScanAssembly::PathItem));
+        if (paths && paths->showAllBeams != use) {
+            paths->showAllBeams = use;
+            paths->doRefresh();
+        }
+    }
+}
 int ProbeAssembly::wedgeKind() const { return d->wedgeKind; }
 bool ProbeAssembly::isCurvedPart() const { return d->curvedPart; }
 double ProbeAssembly::guideAngle() const { return d->guideAngle; }

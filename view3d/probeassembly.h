@@ -70,6 +70,8 @@ public:
     void showAllScans();
     void hideAllScans();
     void setScanParameter(const int& index);
+    // The layers drawn below the part, which every scan's beams run through.
+    void setSkipCount(int count);
     // The law each scan's paths select (scans of kind 4 to 6 keep theirs).
     void setCurrentLaw(int law);
     // Marks the scan entry active and shows it with the wedge and the elements.
@@ -94,6 +96,7 @@ public:
     bool anyVisible() const;
     bool isStandalone() const;
     void setStandalone(const bool& standalone);
+    // The beam fan: the elements show the law's delays and every law's beams are drawn.
     void setUseLawValues(const bool& use);
     int wedgeKind() const;
     bool isCurvedPart() const;

@@ -28,6 +28,7 @@
 
 #include <vtkActor.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hmi::view3d {
@@ -213,6 +214,7 @@ struct ScanAssemblyData
     double probeValueB = 0.0;
     double scanValueC = 0.0;
     int probeKind = 0;
+    int skipCount = 0;
     int coverageIndex = 0;
     int fanRayCount = ScanAssembly::fanRayCount;
     QList<PathPolyline> fanPaths;
@@ -397,6 +399,16 @@ void ScanAssembly::setCoverageIndex(const int& index)
     d->coverageDirty = true;
 }
 
+void ScanAssembly::setSkipCount(int count)
+{
+    count = std::max(0, count);
+    if (d->skipCount == count)
+        return;
+    d->skipCount = count;
+    d->lawsDirty = true;
+    markDirty();
+}
+
 bool ScanAssembly::raysStale() const
 {
     return d->raysDirty;
@@ -498,6 +510,12 @@ void ScanAssembly::refreshLaws()
         settings.useScanPath = scan->isFlaggedKind0or1();
         settings.scanValueB = d->scanValueB;
         settings.pointLimit = context.pointLimit;
+        // Through the part and each layer drawn below it for the skips.
+        settings.partDepth = context.thickness * (d->skipCount + 1);
+        // A plate's layers are drawn unfolded, one below the other: the refracted rays
+        // cross them straight instead of turning at the back wall.
+        if (!context.curvedPart)
+            context.tracer.setSurfaces({}, settings.partDepth);
         traceLawRays(d->laws, context.tracer, context.frames, settings);
         d->lawsDirty = false;
     } catch (const Exception& e) {
@@ -1075,7 +1093,6 @@ constexpr float referencesLift = -10.0f;
 constexpr double inchesPerMillimetre = 1.0 / 25.4;
 constexpr char labelPathText[] = "Path ";
 constexpr char labelDepthText[] = "  Depth ";
-constexpr char labelUnitText[] = " us";
 
 } // namespace
 
@@ -1159,17 +1176,15 @@ void ScanAssembly::buildDimensions()
                 const Vector3f inScene = frames.mapFromWedge(end.point, role);
                 foot = frames.mapToWedge(tracer.surfaces().front()->projectToSurface(inScene), role);
             }
-            auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->child(d->probeName));
-            const hmi::model::WedgeNode* wedge = probe ? probe->wedge() : nullptr;
-            const double velocity = wedge ? wedge->partVelocity(int(wedge->waveMode.value())) : 0.0;
+            // Both lengths in the scene's unit, as every other dimension of the view.
             const double depth = separationOf(foot, end.point);
-            const double depthTime = velocity != 0.0 ? std::abs(depth / velocity * beam::delayDivisor) : 0.0;
-            const QString path = DimensionSet::useAlternateUnits()
-                ? QString::number(end.cumulativeLength * inchesPerMillimetre, 'f', 3)
-                : QString::number(end.cumulativeLength, 'f', 1);
+            const auto length = [](double millimetres) {
+                return DimensionSet::useAlternateUnits() ? QString::number(millimetres * inchesPerMillimetre, 'f', 3)
+                                                         : QString::number(millimetres, 'f', 1);
+            };
             set->setEntry(LabelEntry, end.point,
-                          QLatin1String(labelPathText) + path + QLatin1String(labelDepthText)
-                              + QString::number(depthTime, 'f', 1) + QLatin1String(labelUnitText),
+                          QLatin1String(labelPathText) + length(end.cumulativeLength) + QLatin1String(labelDepthText)
+                              + length(depth),
                           labelOffset);
             set->setEntryVisible(LabelEntry, true);
             showMeasure(DepthEntry, foot, end.point, depthOffset, DimensionSet::LeftOfCentre, d->scanFlag);

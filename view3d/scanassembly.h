@@ -119,6 +119,8 @@ public slots:
     void invalidateCoverage();
     void invalidateFan();
     void setCoverageIndex(const int& index);
+    // The layers the view draws below the part: the beams run through all of them.
+    void setSkipCount(int count);
 
 private:
     void bind();

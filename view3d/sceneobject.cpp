@@ -181,8 +181,10 @@ void SceneObject::setVisible(const bool& visible)
     if (d->actors.isEmpty())
         return;
     storeVisible(visible);
-    for (const auto& actor : d->actors)
-        actor->SetVisibility(visible ? 1 : 0);
+    // A part its owner hid (a guide the part's shape has no use for, an empty dimension
+    // entry) stays hidden when the object is shown.
+    for (int i = 0; i < d->actors.size(); ++i)
+        d->actors[i]->SetVisibility(visible && d->partVisible.at(i) ? 1 : 0);
 }
 
 void SceneObject::setWireframe(bool wireframe)

@@ -83,6 +83,8 @@ struct SetupView3DWidgetPrivate
     bool partOption = true;
     bool probeStyleDirty = false;
     bool cameraDirty = false;
+    // The camera's parallel scale the labels were last sized for.
+    double labelsAtScale = 0.0;
     QString scanFilter;
     int filterLaw = 0;
 };
@@ -185,6 +187,7 @@ void SetupView3DWidget::addProbe(const QString& probeName, const QString& fileId
     added->setUseLawValues(d->useLawValues);
     added->setWireframe(d->wireMode);
     added->setScanParameter(d->scanParameter);
+    added->setSkipCount(d->skipCount);
     addActors(d->overlayRenderer, added->actors());
 }
 
@@ -302,8 +305,10 @@ void SetupView3DWidget::setSkipCount(const int& count)
     d->skipCount = count;
     markItemsDirty();
     // Marking an assembly that is already dirty still tells the view.
-    for (const auto& probe : d->probes)
+    for (const auto& probe : d->probes) {
+        probe->setSkipCount(count);
         probe->markDirty();
+    }
 }
 
 void SetupView3DWidget::setScanParameter(const int& parameter)
@@ -387,6 +392,8 @@ void SetupView3DWidget::renderNow()
     d->scanAxis->rebuildIfDirty();
     if (d->cameraDirty)
         setUpCamera();
+    if (d->camera->GetParallelScale() != d->labelsAtScale)
+        prepareLabels();
     if (legendDirty())
         updateLegendImage();
     const int* size = renderWindow()->GetSize();
@@ -548,8 +555,12 @@ void SetupView3DWidget::isolateProbe(const QString& probeName)
 
 void SetupView3DWidget::prepareLabels()
 {
+    // The labels keep their size on the screen: labelScale at the framing's parallel scale,
+    // grown and shrunk with it as the camera zooms.
+    const double scale = labelScale * d->camera->GetParallelScale() * viewZoom;
     for (vtkRenderer* renderer : {d->mainRenderer.Get(), d->overlayRenderer.Get()})
-        styleMarkedProps(renderer, renderer->GetActiveCamera(), labelScale, legendStyleAlternate(), greyLevel);
+        styleMarkedProps(renderer, renderer->GetActiveCamera(), scale, legendStyleAlternate(), greyLevel);
+    d->labelsAtScale = d->camera->GetParallelScale();
 }
 
 // ---- appearance and camera moves

@@ -23,6 +23,7 @@
 #include <QGestureEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPinchGesture>
 #include <QPixmap>
@@ -451,6 +452,18 @@ void VtkView3DWidget::mousePressEvent(QMouseEvent* event)
 }
 
 void VtkView3DWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void VtkView3DWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    // The moves turn the camera; passed on, the pane around would take them for a drag
+    // of its item.
+    event->accept();
+}
+
+void VtkView3DWidget::wheelEvent(QWheelEvent* event)
 {
     event->accept();
 }

@@ -10,7 +10,12 @@
 #include "layout/layoutpayloads.h"
 #include "layout/layouttree.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -40,6 +45,34 @@ QByteArray layoutBytes(const QString& windowFileId, const QString& path)
 }
 
 } // namespace
+
+// Sees a drag start on the widget: the drag object becomes the widget's child.
+class DragWatch : public QObject
+{
+public:
+    explicit DragWatch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        QObject::connect(&m_timer, &QTimer::timeout, [widget] {
+            if (widget->findChild<QDrag*>())
+                QDrag::cancel();
+        });
+        m_timer.start(50);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Told while the child is being made, before it is a drag: it is looked at once made.
+        if (event->type() == QEvent::ChildAdded) {
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QTimer::singleShot(0, this, [this, child] { started = started || qobject_cast<QDrag*>(child.data()); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool started = false;
+
+private:
+    QTimer m_timer;
+};
 
 class TestVLChildSheet : public apptest::AppFixture
 {
@@ -192,6 +225,47 @@ private slots:
         enter.setAccepted(false);
         QCoreApplication::sendEvent(&pane, &enter);
         QCOMPARE(enter.isAccepted(), accepted);
+    }
+
+    // The pane's item is dragged by a left press on the pane itself and a move beyond the
+    // start distance with the left button held. Moves that pass up from a view that took
+    // the press itself (the 3D views turn their camera on a left drag), other buttons and
+    // moves with no button held start nothing.
+    void itemDragStartsFromTheOwnLeftPress_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("left press, left held") << int(Qt::LeftButton) << int(Qt::LeftButton) << true;
+        QTest::newRow("press taken inside, left held") << int(Qt::NoButton) << int(Qt::LeftButton) << false;
+        QTest::newRow("right press, right held") << int(Qt::RightButton) << int(Qt::RightButton) << false;
+        QTest::newRow("left press, no button held") << int(Qt::LeftButton) << int(Qt::NoButton) << false;
+    }
+    void itemDragStartsFromTheOwnLeftPress()
+    {
+        QFETCH(int, pressed);
+        QFETCH(int, held);
+        QFETCH(bool, dragged);
+        VLChildSheet pane(nullptr, 3);
+        pane.resize(200, 200);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(pane.content());
+        // A drag is the pane's child from its start; where the platform runs its loop until
+        // the pointer is let go, it is called off.
+        DragWatch watch(&pane);
+        const QPoint from(10, 10);
+        if (pressed != Qt::NoButton) {
+            QMouseEvent press(QEvent::MouseButtonPress, from, pane.mapToGlobal(from), Qt::MouseButton(pressed),
+                              Qt::MouseButtons(pressed), Qt::NoModifier);
+            QCoreApplication::sendEvent(&pane, &press);
+        }
+        const QPoint to = from + QPoint(3 * QApplication::startDragDistance(), 0);
+        QMouseEvent move(QEvent::MouseMove, to, pane.mapToGlobal(to), Qt::NoButton, Qt::MouseButtons(held),
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&pane, &move);
+        QTest::qWait(100);
+        QCOMPARE(watch.started, dragged);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkCommand.h>
+#include <vtkInteractorStyleTrackballCamera.h>
 #include <vtkMath.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
@@ -252,6 +253,32 @@ private slots:
         QVERIFY(qFuzzyCompare(factors[1][1] * factors[1][0], 1.0));
         QVERIFY(qFuzzyCompare(factors[0][1], factors[1][1]));
         QVERIFY(qFuzzyCompare(factors[0][0], factors[1][0]));
+    }
+
+    // One notch zooms as far as one notch of VTK's own trackball style on the same camera,
+    // either way and under either projection.
+    void wheelNotchIsVtksOwnStep()
+    {
+        for (bool forward : {true, false}) {
+            const unsigned long notch = forward ? vtkCommand::MouseWheelForwardEvent : vtkCommand::MouseWheelBackwardEvent;
+            Scene own(400, 300, false);
+            auto vtkStyle = vtkSmartPointer<vtkInteractorStyleTrackballCamera>::New();
+            vtkStyle->AutoAdjustCameraClippingRangeOff();
+            Scene reference(400, 300, false);
+            reference.interactor->SetInteractorStyle(vtkStyle);
+            const double ownBefore = own.camera()->GetDistance();
+            const double referenceBefore = reference.camera()->GetDistance();
+            own.send(notch, 200, 150);
+            reference.send(notch, 200, 150);
+            const double ownFactor = ownBefore / own.camera()->GetDistance();
+            const double referenceFactor = referenceBefore / reference.camera()->GetDistance();
+            QVERIFY2(std::abs(ownFactor - referenceFactor) < 1e-9,
+                     qPrintable(QStringLiteral("%1 against VTK's %2").arg(ownFactor).arg(referenceFactor)));
+
+            Scene parallel(400, 300, true);
+            parallel.send(notch, 200, 150);
+            QVERIFY(std::abs(50.0 / parallel.camera()->GetParallelScale() - referenceFactor) < 1e-9);
+        }
     }
 
     void wheelWithoutARendererDoesNothing()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace hmi::view3d;
@@ -71,16 +72,6 @@ hmi::geometry::tracing::RayTracer plateTracer(float thickness)
     walls.push_back(std::make_unique<PlaneSurface>(Vector3f(0, 0, 0), Vector3f(0, -1, 0)));
     walls.push_back(std::make_unique<PlaneSurface>(Vector3f(0, -thickness, 0), Vector3f(0, 1, 0)));
     return RayTracer(std::move(walls), thickness);
-}
-
-// Where a straight ray from `start` on the front wall, `length` along `direction`, ends
-// once folded back into the plate at each wall.
-Vector3f foldedEnd(const Vector3f& start, const Vector3f& direction, double length, double thickness)
-{
-    const Vector3 end = hmi::toDouble3(start) + hmi::toDouble3(direction) * length;
-    const double depth = std::fmod(-end.y(), 2.0 * thickness);
-    const double y = depth <= thickness ? -depth : -(2.0 * thickness - depth);
-    return Vector3f(float(end.x()), float(y), float(end.z()));
 }
 
 // Every field of two converted laws, the element rays' points included, as a list of
@@ -255,84 +246,125 @@ private slots:
         QCOMPARE(result[1].pointB, Vector3f(40.0f, -25.0f, 0.0f));
     }
 
-    // Element rays of a focused law in a plate: mirrored at both walls, each ending where
-    // its straight, unfolded ray of the law's ray length ends; the first ray's end is the
-    // law's end point when the law's exit and focal point coincide.
-    void raysInAPlate()
+    // Element rays of a focused law: straight through the wedge to the element's point
+    // on the part's surface, then towards the law's focal point for the pass's depth of
+    // part; unfolded through layers without walls they end on the last layer's bottom, in
+    // a thinner plate they turn at its walls and end inside it.
+    // The first ray's end is the law's end point when its exit and focal point coincide.
+    void refractedRaysInThePart_data()
     {
-        const double thickness = 8.0;
-        // Two elements on the front wall, the source between them, the beam 40° off the
-        // plate's normal (scene: depth along -y).
-        LawRecord record;
-        auto& half = record.sides[0];
-        const double angle = 40.0 * 3.14159265358979323846 / 180.0;
-        half.apertureCentre = Point(0.0, 0.0, 0.0);
-        half.exitPoint = Point(std::sin(angle), 0.0, std::cos(angle));
-        half.focalPoint = half.exitPoint;
-        for (const double x : {-0.5, 0.5}) {
-            hmi::geometry::focal::ElementPath element;
-            element.elementCentre = Point(x, 0.0, 0.0);
-            element.active = true;
-            half.elements.append(element);
-        }
+        QTest::addColumn<float>("thickness");
+        QTest::addColumn<float>("endDepth");
+        QTest::addColumn<int>("turns");
+        QTest::newRow("unfolded layers") << 0.0f << 16.0f << 0;
+        QTest::newRow("plate of 6 mm") << 6.0f << 4.0f << 2;
+    }
+    void refractedRaysInThePart()
+    {
+        QFETCH(float, thickness);
+        QFETCH(float, endDepth);
+        QFETCH(int, turns);
+        const double depth = 16.0;
+        // Three elements 10 mm above the surface, their interface points on it (scene:
+        // depth along -y), the focal point 25 mm deep.
+        LawRecord record = lawWith(0, 3);
+        record.sides[0].exitPoint = record.sides[0].focalPoint;
         LawConversion how;
-        how.lastElement = 1;
+        how.lastElement = 2;
         QVector<BeamLawGeometry> laws = convertLaws({record}, {}, how);
         QVERIFY(laws[0].focused);
         RayPassSettings settings;
         settings.scanValueB = 50.0;
-        settings.pointLimit = 32;
+        settings.partDepth = depth;
         hmi::view3d::ResolvedBeamFrames noFrames;
-        traceLawRays(laws, plateTracer(float(thickness)), noFrames, settings);
+        traceLawRays(laws, thickness > 0.0f ? plateTracer(thickness) : hmi::geometry::tracing::RayTracer(), noFrames, settings);
         const BeamLawGeometry& law = laws[0];
+        const Vector3f focus = law.pointB;
         for (const BeamElementGeometry& element : law.elements) {
             const PathPolyline& ray = element.ray;
-            QVERIFY(ray.size() >= 4);
-            QCOMPARE(ray.first().point, element.position);
-            const double length =
-                hmi::view3d::focusedRayLength(law.direction, law.sourcePointFirst, element.position, settings.scanValueB);
-            // The element's distance behind the source along the beam, plus scanValueB.
-            QVERIFY(std::abs(length - (50.0 - double(element.position.x()) * std::sin(angle))) < 1e-6);
-            QVERIFY(std::abs(ray.last().cumulativeLength - length) < 1e-3);
-            const Vector3f expected = foldedEnd(element.position, law.direction, length, thickness);
-            QVERIFY2((ray.last().point - expected).norm() < 1e-3f,
+            QCOMPARE(ray.size(), 3 + turns);
+            QCOMPARE(ray[0].point, element.position);
+            QVERIFY((ray[1].point - element.pointA).norm() < 1e-5f);
+            // Refracted towards the focal point: the part's leg is the straight line from the
+            // surface point to it, for the pass's depth.
+            const Vector3 inPart = (hmi::toDouble3(focus) - hmi::toDouble3(element.pointA)).normalized();
+            const double length = depth / -inPart.y();
+            const Vector3f unfolded = hmi::toFloat3(hmi::toDouble3(element.pointA) + inPart * length);
+            QVERIFY2(std::abs(ray.last().point.x() - unfolded.x()) < 1e-3f
+                         && std::abs(ray.last().point.y() + endDepth) < 1e-3f,
                      qPrintable(QStringLiteral("ends at (%1, %2, %3)")
                                     .arg(ray.last().point.x()).arg(ray.last().point.y()).arg(ray.last().point.z())));
-            // Every turn lies on a wall, and the angle to the normal stays the beam's.
-            for (int k = 1; k + 1 < ray.size(); ++k) {
-                const float y = ray[k].point.y();
-                QVERIFY(std::abs(y) < 1e-3f || std::abs(y + float(thickness)) < 1e-3f);
-                const Vector3f in = (ray[k].point - ray[k - 1].point).normalized();
-                const Vector3f out = (ray[k + 1].point - ray[k].point).normalized();
-                QVERIFY(std::abs(in.y() + out.y()) < 1e-5f);
-                QVERIFY(std::abs(in.x() - out.x()) < 1e-5f);
-            }
+            const double wedgeLeg = double((element.pointA - element.position).norm());
+            QVERIFY(std::abs(ray.last().cumulativeLength - (wedgeLeg + length)) < 1e-3);
+            QVERIFY(std::abs(ray[1].cumulativeLength - wedgeLeg) < 1e-5);
+            // Each turn on a wall, back wall and front wall in turn.
+            for (int k = 0; k < turns; ++k)
+                QVERIFY(std::abs(ray[2 + k].point.y() + (k % 2 == 0 ? thickness : 0.0f)) < 1e-3f);
         }
         QCOMPARE(law.firstRayEnd, law.elements[0].ray.last().point);
         QCOMPARE(law.endPoint, law.firstRayEnd);
     }
 
-    // A focused law whose elements sit ahead of the source by more than scanValueB
-    // traces rays of length 0; the unfocused law's rays end at its exit point.
+    // A focused law with no depth to run, or whose focal point lies above its elements'
+    // surface points while it gives no refracted angle, keeps its rays in the wedge: they
+    // end on the surface. The unfocused law's rays end at its exit point.
+    void rayLengthsAtTheirLimits_data()
+    {
+        QTest::addColumn<double>("depth");
+        QTest::addColumn<double>("focalDepth");
+        QTest::newRow("no depth") << 0.0 << 25.0;
+        QTest::newRow("focus above the surface, no angle") << 16.0 << -3.0;
+    }
     void rayLengthsAtTheirLimits()
     {
+        QFETCH(double, depth);
+        QFETCH(double, focalDepth);
         LawRecord record = lawWith(0, 2);
+        record.sides[0].focalPoint.z() = focalDepth;
+        record.sides[0].refractedAngle = std::numeric_limits<double>::quiet_NaN();
         LawConversion how;
         how.lastElement = 1;
         QVector<BeamLawGeometry> laws = convertLaws({record, record}, {}, how);
         laws[1].focused = false;
         RayPassSettings settings;
-        settings.scanValueB = -100.0;
+        settings.partDepth = depth;
         hmi::view3d::ResolvedBeamFrames noFrames;
         traceLawRays(laws, plateTracer(8.0f), noFrames, settings);
         for (const BeamElementGeometry& element : laws[0].elements) {
-            QVERIFY(!element.ray.isEmpty());
-            QCOMPARE(element.ray.last().cumulativeLength, 0.0);
-            QCOMPARE(element.ray.last().point, element.position);
+            QCOMPARE(element.ray.size(), 2);
+            QCOMPARE(element.ray.first().point, element.position);
+            QCOMPARE(element.ray.last().point, element.pointA);
         }
         for (const BeamElementGeometry& element : laws[1].elements)
             QVERIFY((element.ray.last().point - laws[1].exitPoint).norm() < 1e-4f);
         QCOMPARE(laws[1].endPoint, laws[1].pointB);
+    }
+
+    // A law focused on the surface itself (its focal point its exit point) sends every
+    // element's ray on from its surface point along the law's own refracted ray: heading
+    // as the beam does from its source to its exit, at the refracted angle.
+    void focusOnTheSurfaceFollowsTheLawsAngle()
+    {
+        LawRecord record = lawWith(0, 3);
+        auto& half = record.sides[0];
+        half.focalPoint = half.exitPoint;
+        half.refractedAngle = 50.0 * 3.14159265358979323846 / 180.0;
+        LawConversion how;
+        how.lastElement = 2;
+        QVector<BeamLawGeometry> laws = convertLaws({record}, {}, how);
+        RayPassSettings settings;
+        settings.partDepth = 20.0;
+        hmi::view3d::ResolvedBeamFrames noFrames;
+        traceLawRays(laws, hmi::geometry::tracing::RayTracer(), noFrames, settings);
+        // The source lies at x = 1, the exit at x = 20 (configuration axes, scene x too).
+        const double along = std::tan(half.refractedAngle) * settings.partDepth;
+        for (const BeamElementGeometry& element : laws[0].elements) {
+            QCOMPARE(element.ray.size(), 3);
+            const Vector3f end = element.ray.last().point;
+            QVERIFY2(std::abs(end.y() + 20.0f) < 1e-4f && std::abs(double(end.x() - element.pointA.x()) - along) < 1e-3
+                         && std::abs(end.z() - element.pointA.z()) < 1e-4f,
+                     qPrintable(QStringLiteral("(%1, %2, %3)").arg(end.x()).arg(end.y()).arg(end.z())));
+        }
     }
 
     // Laws converted and traced over the records of an earlier pass (more or fewer laws
@@ -365,6 +397,7 @@ private slots:
         QVector<BeamLawGeometry> reused = convertLaws(earlierTable, earlierDelays, earlierHow);
         RayPassSettings settings;
         settings.scanValueB = 40.0;
+        settings.partDepth = 6.0;
         hmi::view3d::ResolvedBeamFrames noFrames;
         traceLawRays(reused, plateTracer(3.0f), noFrames, settings);
         QVERIFY(!reused[0].elements[0].ray.isEmpty());
@@ -407,6 +440,7 @@ private slots:
         QVector<BeamLawGeometry> laws = convertLaws(table, {}, how);
         RayPassSettings settings;
         settings.scanValueB = 40.0;
+        settings.partDepth = 6.0;
         hmi::view3d::ResolvedBeamFrames noFrames;
         traceLawRays(laws, plateTracer(3.0f), noFrames, settings);
         const BeamLawGeometry held = laws[1];
@@ -417,7 +451,7 @@ private slots:
         QVERIFY(heldPoints.size() > 8);
 
         convertLawsInto(table, {}, how, laws);
-        settings.scanValueB = 60.0;
+        settings.partDepth = 12.0;
         traceLawRays(laws, plateTracer(8.0f), noFrames, settings);
         std::vector<Vector3f> nowPoints;
         std::vector<Vector3f> heldAfter;

@@ -26,6 +26,7 @@
 #include "model/document/tests/documentfixture.h"
 
 #include <vtkActor.h>
+#include <vtkCellArray.h>
 #include <vtkMatrix4x4.h>
 #include <vtkPoints.h>
 #include <vtkTransform.h>
@@ -461,6 +462,22 @@ private slots:
         QCOMPARE(paths->selectedBeam, 3);
         assembly.setCurrentLaw(1);
         QCOMPARE(paths->selectedBeam, 1);
+        // The selected law's paths; with the beam fan, those of every law at once.
+        QVERIFY(scan->lawCount() > 1);
+        vtkIdType eachLaw = 0;
+        for (int law = 0; law < scan->lawCount(); ++law) {
+            assembly.setCurrentLaw(law);
+            paths->rebuild();
+            QVERIFY(paths->lines()->GetNumberOfCells() > 0);
+            eachLaw += paths->lines()->GetNumberOfCells();
+        }
+        assembly.setCurrentLaw(1);
+        assembly.setUseLawValues(true);
+        QVERIFY(paths->showAllBeams);
+        paths->rebuild();
+        QCOMPARE(paths->lines()->GetNumberOfCells(), eachLaw);
+        assembly.setUseLawValues(false);
+        QVERIFY(!paths->showAllBeams);
         assembly.setDimensionMode(3);
         QCOMPARE(scan->dimensionMode(), 3);
         assembly.setScanParameter(2);

@@ -148,14 +148,15 @@ private slots:
             for (const auto& element : law.elements) {
                 QVERIFY(element.active);
                 QVERIFY(finitePath(element.ray));
-                // From the element, as long as the focused law's ray runs.
-                QVERIFY(element.ray.size() >= 2);
+                // From the element through the wedge to its point on the part's surface, and
+                // on into the part down to the back wall (no skip layers drawn).
+                QVERIFY(element.ray.size() >= 3);
                 QVERIFY2(near(element.ray.first().point, element.position, 1e-3f), qPrintable(text(element.ray.first().point)));
-                const double length = hmi::view3d::focusedRayLength(law.direction, law.sourcePointFirst, element.position,
-                                                                    assembly->scanValueB());
-                QVERIFY(length > 0.0);
-                QVERIFY2(qAbs(element.ray.last().cumulativeLength - length) < 1e-3,
-                         qPrintable(QString::number(element.ray.last().cumulativeLength)));
+                QVERIFY2(near(element.ray[1].point, element.pointA, 1e-3f), qPrintable(text(element.ray[1].point)));
+                const Vector3f end = assembly->mapFromWedge(element.ray.last().point, false);
+                QVERIFY2(qAbs(double(end.y()) + plateThickness) < 1e-3, qPrintable(text(end)));
+                const double run = double((element.ray.last().point - element.ray.first().point).norm());
+                QVERIFY(element.ray.last().cumulativeLength >= run - 1e-3);
             }
             QVERIFY(finitePath(assembly->rayAt(i)));
             QVERIFY(assembly->rayAt(i).size() >= 2);

@@ -185,6 +185,18 @@ private slots:
         QCOMPARE(object.currentTransform(), object.transformAt(2));
         QCOMPARE(object.currentActor(), transformed);
         QVERIFY(object.isPartVisible(0) && object.isPartVisible(2));
+
+        // A part its owner hid stays hidden while the object is shown, and shows again
+        // once its owner shows it.
+        object.setPartVisible(1, false);
+        follower->SetVisibility(0);
+        object.setVisible(false);
+        object.setVisible(true);
+        QVERIFY(plain->GetVisibility() && transformed->GetVisibility());
+        QVERIFY(!follower->GetVisibility());
+        object.setPartVisible(1, true);
+        object.setVisible(true);
+        QVERIFY(follower->GetVisibility());
     }
 
     void placePart_data()

@@ -39,9 +39,13 @@ class Parent : public QWidget
 {
 public:
     QList<Qt::MouseButton> presses;
+    int moves = 0;
+    int wheels = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { presses.append(event->button()); }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
 };
 
 class UpperCaseTranslator : public QTranslator
@@ -247,6 +251,26 @@ private slots:
         QVERIFY(still.zooms.isEmpty());
         QVERIFY(!still.isBusy());
         QVERIFY(!still.isPinchActive());
+    }
+
+    // The moves of a drag and the wheel's notches work the camera and stop at the view: the
+    // enclosing pane would take the moves for a drag of its item.
+    void dragMovesAndWheelStopAtTheView()
+    {
+        Parent parent;
+        auto* view = new RecordingView(&parent);
+        parent.resize(200, 100);
+        view->setGeometry(0, 0, 200, 100);
+        for (const Qt::MouseButtons held : {Qt::MouseButtons(Qt::LeftButton), Qt::MouseButtons(Qt::MiddleButton),
+                                            Qt::MouseButtons(Qt::NoButton)}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(80, 50), QPointF(80, 50), Qt::NoButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &move);
+        }
+        QCOMPARE(parent.moves, 0);
+        QWheelEvent notch(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &notch);
+        QCOMPARE(parent.wheels, 0);
     }
 };
 
