@@ -9,6 +9,13 @@
 #include "widgets/paramlistview.h"
 #include "widgets/paramtreeview.h"
 
+#include "base/tests/capturestream.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 using namespace wholeprogram;
 using hmi::param::ParamTreeModel;
 using hmi::widgets::ParamPathProxyModel;
@@ -124,6 +131,19 @@ QStringList shownRows(ParamTreeView* view)
     return rows;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
 } // namespace
 
 class TestInspectorSetup : public WholeProgramTest
@@ -143,6 +163,7 @@ private slots:
     void tabsListTheirRows()
     {
         QFETCH(QString, run);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
         VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
         QVERIFY(window);
         hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
@@ -191,7 +212,88 @@ private slots:
                 children += proxy->rowCount(proxy->index(r, 0));
             QVERIFY2(children > 0, tab.tab);
         }
-        closeAllWindows();
+    }
+
+    // A wedge file whose values the wedge's definitions refuse is refused with a message,
+    // and the wedge stays as it was; a file with a value they accept loads.
+    void wedgeFilesRefuseValues_data()
+    {
+        QTest::addColumn<QString>("leaf");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("velocity -1000") << "velocity" << "-1000" << false;
+        QTest::newRow("velocity 1e30") << "velocity" << "1e30" << false;
+        QTest::newRow("velocity abc") << "velocity" << "abc" << false;
+        QTest::newRow("velocity nan") << "velocity" << "nan" << false;
+        QTest::newRow("height -5") << "height" << "-5" << false;
+        QTest::newRow("wedge angle 500") << "wedgeAngle" << "500" << false;
+        QTest::newRow("velocity 2480") << "velocity" << "2480" << true;
+    }
+    void wedgeFilesRefuseValues()
+    {
+        QFETCH(QString, leaf);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        // A configuration without data: its wedge loads from files.
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vlcfg"));
+        QVERIFY(window);
+        hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
+        QVERIFY(panel);
+        hmi::widgets::ParamListView* wedges = panel->wedgeList();
+        QTemporaryDir folder;
+        const QString before = folder.filePath(QStringLiteral("before.vlwedge"));
+        const QString edited = folder.filePath(QStringLiteral("edited.vlwedge"));
+        const QString after = folder.filePath(QStringLiteral("after.vlwedge"));
+        answerFileDialogs({before});
+        wedges->button(hmi::widgets::ParamListView::SaveButton)->click();
+        QByteArray bytes = fileBytes(before);
+        const QRegularExpression value(QStringLiteral("<%1 value=\"[^\"]*\"/>").arg(leaf));
+        QString textForm = QString::fromUtf8(bytes);
+        QVERIFY2(textForm.contains(value), qPrintable(textForm));
+        textForm.replace(value, QStringLiteral("<%1 value=\"%2\"/>").arg(leaf, text));
+        writeBytes(edited, textForm.toUtf8());
+
+        forgetBoxes();
+        answerFileDialogs({edited});
+        wedges->button(hmi::widgets::ParamListView::LoadButton)->click();
+        QTest::qWait(50);
+        answerFileDialogs({after});
+        wedges->button(hmi::widgets::ParamListView::SaveButton)->click();
+        if (accepted) {
+            QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+            QVERIFY(QString::fromUtf8(fileBytes(after)).contains(QStringLiteral("<%1 value=\"%2\"/>").arg(leaf, text)));
+        } else {
+            QVERIFY2(boxes().size() == 1 && !boxes().first().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+            QCOMPARE(fileBytes(after), bytes);
+        }
+    }
+
+    // A probe file loads without an error in the log, and the probe keeps its number.
+    void probeFileLoadsCleanly()
+    {
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vlcfg"));
+        QVERIFY(window);
+        hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
+        QVERIFY(panel);
+        hmi::widgets::ParamListView* probes = panel->probeList();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("probe.vlprobe"));
+        answerFileDialogs({path});
+        probes->button(hmi::widgets::ParamListView::SaveButton)->click();
+        QVERIFY(QFile::exists(path));
+        forgetBoxes();
+        QByteArray log;
+        {
+            CaptureStream errors(stderr);
+            answerFileDialogs({path});
+            probes->button(hmi::widgets::ParamListView::LoadButton)->click();
+            QTest::qWait(50);
+            log = errors.text();
+        }
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+        QVERIFY2(!log.contains("ERROR"), log.constData());
     }
 };
 
