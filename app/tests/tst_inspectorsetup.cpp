@@ -5,12 +5,18 @@
 
 #include "app/hinstrumenttoolbar.h"
 #include "param/paramtreemodel.h"
+#include "widgets/propertypaths.h"
+#include "model/config/probelist.h"
+#include "model/config/probenode.h"
+#include "model/config/wedgenode.h"
+#include "model/document/confignode.h"
 #include "widgets/parampathproxymodel.h"
 #include "widgets/paramlistview.h"
 #include "widgets/paramtreeview.h"
 
 #include "base/tests/capturestream.h"
 
+#include <QAbstractSpinBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -66,10 +72,14 @@ ListShape shapeOf(const QStringList& paths)
     return shape;
 }
 
+// The dock's panel of the file the window shows (the panel of a file closed before may
+// wait for its deletion in the same window).
 hmi::app::HInstrumentToolbarWidget* panelOf(VorlanMainWindow* window)
 {
-    const auto panels = window->findChildren<hmi::app::HInstrumentToolbarWidget*>();
-    return panels.isEmpty() ? nullptr : panels.first();
+    for (auto* panel : window->findChildren<hmi::app::HInstrumentToolbarWidget*>())
+        if (panel->fileId() == window->currentFileId())
+            return panel;
+    return nullptr;
 }
 
 // Whether the node the entry names is in the file and shown by the source model.
@@ -144,6 +154,69 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// The row of the view whose name column reads label, among the top-level rows and their
+// children; the first group's row when groups share it.
+QModelIndex rowLabelled(ParamTreeView* view, const QString& label, const QString& group = QString())
+{
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex top = model->index(r, 0);
+        if (group.isEmpty() && top.data().toString() == label)
+            return top;
+        if (!group.isEmpty() && top.data().toString() != group)
+            continue;
+        for (int c = 0; c < model->rowCount(top); ++c)
+            if (model->index(c, 0, top).data().toString() == label)
+                return model->index(c, 0, top);
+    }
+    return QModelIndex();
+}
+
+// Types the text into the value of the row as a user does: the group opened with a click
+// on its row, a click on the value, the delegate's editor's text replaced, Return.
+bool typeValue(ParamTreeView* view, const QString& group, const QString& label, const QString& text)
+{
+    const QModelIndex row = rowLabelled(view, label, group);
+    if (!row.isValid()) {
+        qWarning("no row \"%s\" in %s", qPrintable(label), qPrintable(group));
+        return false;
+    }
+    view->window()->show();
+    if (row.parent().isValid() && !view->isExpanded(row.parent())) {
+        view->scrollTo(row.parent());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row.parent()).center());
+    }
+    const QModelIndex value = row.siblingAtColumn(1);
+    // The view opens its groups animated. The value is made current and edited with the
+    // edit key, as a user who walks the rows with the keyboard does.
+    QTest::qWait(400);
+    view->setFocus();
+    view->setCurrentIndex(value);
+    QTest::keyClick(view, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    // The window of a headless run is not active: the editor is the view's open one.
+    QAbstractSpinBox* editor = nullptr;
+    for (auto* box : view->viewport()->findChildren<QAbstractSpinBox*>())
+        if (box->isVisible())
+            editor = box;
+    if (!editor) {
+        qWarning("no spin box edits \"%s\"", qPrintable(label));
+        return false;
+    }
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The value the row shows, as the model gives it.
+double rowValue(ParamTreeView* view, const QString& group, const QString& label)
+{
+    const QModelIndex row = rowLabelled(view, label, group);
+    return row.isValid() ? row.siblingAtColumn(1).data().toDouble() : qQNaN();
+}
+
 } // namespace
 
 class TestInspectorSetup : public WholeProgramTest
@@ -168,9 +241,11 @@ private slots:
         QVERIFY(window);
         hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
         QVERIFY(panel);
-        // The queued notifications of the open are delivered; the rows are read before
-        // the test looks at the file, whose look-ups fetch rows of the views' sources.
-        QTest::qWait(200);
+        // The queued notifications of the open are delivered once the sheet's views have
+        // drawn; the rows are read before the test looks at the file, whose look-ups fetch
+        // rows of the views' sources.
+        waitForViews(window, 1);
+        QTest::qWait(300);
 
         const struct
         {
@@ -211,6 +286,95 @@ private slots:
             for (int r = 0; r < proxy->rowCount(); ++r)
                 children += proxy->rowCount(proxy->index(r, 0));
             QVERIFY2(children > 0, tab.tab);
+        }
+        // Each page of the dock as the inspector sees it, its groups open.
+        for (int page = 1; page < panel->count(); ++page) {
+            panel->setCurrentIndex(page);
+            panel->parentWidget()->resize(460, 1000);
+            for (auto* tree : panel->currentWidget()->findChildren<ParamTreeView*>())
+                tree->expandAll();
+            if (auto* tree = qobject_cast<ParamTreeView*>(panel->currentWidget()))
+                tree->expandAll();
+            QTest::qWait(400);
+            keepPicture(panel->parentWidget()->grab().toImage(), QStringLiteral("%1-%2").arg(run).arg(page));
+        }
+    }
+
+    // The thickness, a probe's frequency, the wedge angle and a scan's first angle are
+    // typed into the tabs' editors; saved and opened again, the file holds them and the
+    // tabs show them. A recording saved with its sheet comes back with its tabs filled.
+    void editsAreSavedAndReopened_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("configuration") << "vlcfg" << true;
+        QTest::newRow("recording") << "vldata" << false;
+    }
+    void editsAreSavedAndReopened()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, edits);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        QTemporaryDir folder;
+        const QString saved = folder.filePath(QStringLiteral("edited.") + suffix);
+        const sampledata::PlateSetup setup;
+        const double thickness = setup.thickness + 6.5;
+        const double frequency = setup.frequency - 1.0;
+        const double wedgeAngle = setup.wedgeAngle + 2.0;
+        const double firstAngle = setup.firstAngle + 5.0;
+        {
+            VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), qPrintable(suffix)));
+            QVERIFY(window);
+            hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
+            QVERIFY(panel);
+            if (edits) {
+                forgetBoxes();
+                panel->setCurrentWidget(panel->partView());
+                QVERIFY(typeValue(panel->partView(), QStringLiteral("Shape"), QStringLiteral("Thickness"),
+                                  QString::number(thickness)));
+                panel->setCurrentWidget(panel->probeList());
+                QVERIFY(typeValue(panel->probeList()->treeView(), QStringLiteral("Settings"), QStringLiteral("Frequency"),
+                                  QString::number(frequency)));
+                panel->setCurrentWidget(panel->wedgeList());
+                QVERIFY(typeValue(panel->wedgeList()->treeView(), QStringLiteral("Geometry"), QStringLiteral("Wedge angle"),
+                                  QString::number(wedgeAngle)));
+                panel->setCurrentWidget(panel->scanList());
+                QVERIFY(typeValue(panel->scanList()->treeView(), QStringLiteral("Paths"), QStringLiteral("Beam start"),
+                                  QString::number(firstAngle)));
+                QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1Char('\n'))));
+            }
+            answerFileDialogs({saved});
+            command(window, "file_saveAsFile")->trigger();
+            QTest::qWait(100);
+            QVERIFY2(QFile::exists(saved), qPrintable(boxes().join(QLatin1Char('\n'))));
+            closeAllWindows();
+        }
+        VorlanMainWindow* window = openRecording(saved);
+        QVERIFY2(window, qPrintable(boxes().join(QLatin1Char('\n'))));
+        hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
+        QVERIFY(panel);
+        QTest::qWait(200);
+        QVERIFY2(panel->partView()->model()->rowCount() > 1, "the Part tab is empty");
+        QVERIFY(rowLabelled(panel->partView(), QStringLiteral("Thickness"), QStringLiteral("Shape")).isValid());
+        const double shownThickness = rowValue(panel->partView(), QStringLiteral("Shape"), QStringLiteral("Thickness"));
+        const double shownFrequency = rowValue(panel->probeList()->treeView(), QStringLiteral("Settings"), QStringLiteral("Frequency"));
+        const double shownWedge = rowValue(panel->wedgeList()->treeView(), QStringLiteral("Geometry"), QStringLiteral("Wedge angle"));
+        const double shownFirst = rowValue(panel->scanList()->treeView(), QStringLiteral("Paths"), QStringLiteral("Beam start"));
+        const double tolerance = 1e-9;
+        QVERIFY2(std::abs(shownThickness - (edits ? thickness : setup.thickness)) < tolerance, qPrintable(QString::number(shownThickness)));
+        QVERIFY2(std::abs(shownFrequency - (edits ? frequency : setup.frequency)) < tolerance, qPrintable(QString::number(shownFrequency)));
+        QVERIFY2(std::abs(shownWedge - (edits ? wedgeAngle : setup.wedgeAngle)) < tolerance, qPrintable(QString::number(shownWedge)));
+        QVERIFY2(std::abs(shownFirst - (edits ? firstAngle : setup.firstAngle)) < tolerance, qPrintable(QString::number(shownFirst)));
+        // The file holds the values in its own units: the frequency in Hz.
+        if (edits) {
+            hmi::param::ParamSysLocker locker;
+            auto* file = qobject_cast<hmi::model::FileNode*>(hmi::widgets::openFileNode(window->currentFileId()));
+            QVERIFY(file);
+            auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->childAt(0));
+            QVERIFY(probe);
+            const auto* leaf = dynamic_cast<const hmi::param::Leaf*>(probe->definition(hmi::model::ProbeDefinitions::Frequency));
+            QVERIFY(leaf);
+            QVERIFY2(std::abs(leaf->toVariant().toDouble() - frequency * 1e6) < 1e-3, qPrintable(leaf->toString()));
         }
     }
 
