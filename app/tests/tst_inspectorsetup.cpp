@@ -5,6 +5,9 @@
 
 #include "app/hinstrumenttoolbar.h"
 #include "param/paramtreemodel.h"
+#include "param/leaf.h"
+#include "param/leafvaluetext.h"
+#include "widgets/itemdata.h"
 #include "widgets/propertypaths.h"
 #include "model/config/probelist.h"
 #include "model/config/probenode.h"
@@ -298,6 +301,60 @@ private slots:
             QTest::qWait(400);
             keepPicture(panel->parentWidget()->grab().toImage(), QStringLiteral("%1-%2").arg(run).arg(page));
         }
+    }
+
+    // The computed lengths and angles of the part, the wedge and the probes are read by
+    // their names, in their units, rounded to what an inspector measures; the rows that
+    // name the configuration's state do not show its node's name either.
+    void rowsShowNamesAndUnits_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("objectName");
+        QTest::newRow("radius") << 2 << "Shape" << "Radius" << "mm" << "radius";
+        QTest::newRow("probe width") << 6 << "Probe 1" << "Probe width" << "mm" << "probeWidth";
+        QTest::newRow("probe length") << 6 << "Probe 1" << "Probe length" << "mm" << "probeLength";
+        QTest::newRow("critical angle L") << 4 << "Geometry" << "Critical angle (longitudinal)" << "\u00b0" << "criticalAngleL";
+        QTest::newRow("critical angle S") << 4 << "Geometry" << "Critical angle (shear)" << "\u00b0" << "criticalAngleS";
+        QTest::newRow("contact radius") << 4 << "Geometry" << "Contact radius" << "mm" << "contactRadius";
+        QTest::newRow("configuration state") << 5 << QString() << "Configuration state" << QString() << "validationMode";
+    }
+    void rowsShowNamesAndUnits()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, group);
+        QFETCH(QString, label);
+        QFETCH(QString, unit);
+        QFETCH(QString, objectName);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        hmi::app::HInstrumentToolbarWidget* panel = panelOf(window);
+        QVERIFY(panel);
+        waitForViews(window, 1);
+        QWidget* pageWidget = panel->widget(page);
+        auto* view = qobject_cast<ParamTreeView*>(pageWidget);
+        if (auto* list = qobject_cast<hmi::widgets::ParamListView*>(pageWidget))
+            view = list->treeView();
+        QVERIFY(view);
+        QVERIFY2(!rowLabelled(view, objectName, group).isValid(), qPrintable(objectName));
+        const QModelIndex row = rowLabelled(view, label, group);
+        QVERIFY2(row.isValid(), qPrintable(label));
+        if (unit.isEmpty())
+            return;
+        QString text;
+        {
+            hmi::param::ParamSysLocker locker;
+            const auto* leaf = dynamic_cast<const hmi::param::Leaf*>(
+                hmi::widgets::nodeFromVariant(row.siblingAtColumn(1).data(ParamTreeModel::NodeRole)));
+            QVERIFY(leaf);
+            text = hmi::param::leafValueText(leaf);
+        }
+        // A number with two decimals at most, then its unit.
+        const QRegularExpression shape(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,2})? ?%1$").arg(QRegularExpression::escape(unit)));
+        QVERIFY2(shape.match(text).hasMatch(), qPrintable(text));
     }
 
     // The thickness, a probe's frequency, the wedge angle and a scan's first angle are

@@ -185,6 +185,16 @@ CriticalAngleLeaf::CriticalAngleLeaf(Param* parent, const QString& name, Param* 
     addSource(m_wedgeVelocity);
 }
 
+QString CriticalAngleLeaf::label() const
+{
+    const auto* wedge = dynamic_cast<const WedgeNode*>(parentParam());
+    if (wedge && this == &wedge->criticalAngleS)
+        return QCoreApplication::translate("WedgeNode::CriticalAngle", "Critical angle (shear)");
+    if (wedge && this == &wedge->criticalAngleL)
+        return QCoreApplication::translate("WedgeNode::CriticalAngle", "Critical angle (longitudinal)");
+    return WedgeLeaf::label();
+}
+
 void CriticalAngleLeaf::followPart(Param* partVelocity)
 {
     m_partVelocity = partVelocity;

@@ -149,6 +149,10 @@ public:
     CriticalAngleLeaf(hmi::param::Param* parent, const QString& name, hmi::param::Param* wedgeVelocity);
     // The part velocity of the leaf's wave mode; without one no critical angle exists.
     void followPart(hmi::param::Param* partVelocity);
+    // The wedge holds one of each wave: the name says which.
+    QString label() const override;
+    QString longLabel() const override { return label(); }
+    QString shortLabel() const override { return label(); }
 
 protected:
     bool recompute() const override;
