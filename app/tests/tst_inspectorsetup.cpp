@@ -1,23 +1,24 @@
-// An inspector opens a recording and reads its configuration in the dock's tabs: every
-// group of a tab's list comes up with the rows it names, as the file holds them.
+// An inspector opens a recording and reads and edits its configuration in the dock's tabs:
+// every group of a tab's list comes up with the rows it names, as the file holds them; the
+// computed lengths and angles read by their names and units; the tabs' editors take new
+// values that a save keeps; probe and wedge files with values their definitions refuse are
+// refused with a message.
 
 #include "wholeprogram.h"
 
 #include "app/hinstrumenttoolbar.h"
-#include "param/paramtreemodel.h"
-#include "param/leaf.h"
-#include "param/leafvaluetext.h"
-#include "widgets/itemdata.h"
-#include "widgets/propertypaths.h"
+#include "base/tests/capturestream.h"
 #include "model/config/probelist.h"
 #include "model/config/probenode.h"
-#include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
+#include "param/leaf.h"
+#include "param/leafvaluetext.h"
+#include "param/paramtreemodel.h"
+#include "widgets/itemdata.h"
 #include "widgets/parampathproxymodel.h"
 #include "widgets/paramlistview.h"
 #include "widgets/paramtreeview.h"
-
-#include "base/tests/capturestream.h"
+#include "widgets/propertypaths.h"
 
 #include <QAbstractSpinBox>
 #include <QPushButton>
