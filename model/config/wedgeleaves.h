@@ -169,6 +169,9 @@ public:
     using WedgeLeaf::WedgeLeaf;
     // The critical angle of the wave mode while the probe couples the angles.
     double maximum() const override;
+    // A pitch-catch scan holds its two wedges to one angle: a change of either wedge's
+    // angle is refused by the scan's own check, although the scan itself did not change.
+    bool validate(QString& message) const override;
 };
 
 // The roof angle; a rotated wedge calls it its rotation angle.
