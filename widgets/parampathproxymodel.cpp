@@ -146,6 +146,10 @@ void ParamPathProxyModel::setSourceModel(QAbstractItemModel* source)
         connect(m_source, &QAbstractItemModel::layoutChanged, this, &ParamPathProxyModel::refresh);
         connect(m_source, &QAbstractItemModel::rowsInserted, this, &ParamPathProxyModel::refresh);
         connect(m_source, &QAbstractItemModel::rowsRemoved, this, &ParamPathProxyModel::refresh);
+        // The source drops the rows of a node whose children changed and fetches them
+        // again only when asked, after its announcement: what the look-up during the
+        // announcement missed (the children made since) is found by a second one after it.
+        connect(m_source, &QAbstractItemModel::rowsRemoved, this, &ParamPathProxyModel::refresh, Qt::QueuedConnection);
         connect(m_source, &QAbstractItemModel::columnsAboutToBeInserted, this,
                 &ParamPathProxyModel::sourceColumnsAboutToBeInserted);
         connect(m_source, &QAbstractItemModel::columnsInserted, this, &ParamPathProxyModel::sourceColumnsInserted);

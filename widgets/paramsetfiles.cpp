@@ -8,12 +8,15 @@
 #include "model/config/probenode.h"
 #include "model/config/wedgenode.h"
 #include "model/document/confignode.h"
+#include "param/leaf.h"
 #include "param/paramsys.h"
 #include "param/xmlcontext.h"
 #include "widgets/listediting.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
+
+#include <cmath>
 
 namespace hmi::widgets {
 
@@ -82,6 +85,57 @@ XmlContext paramsetfilesRead(const QString& path)
         throw Exception(QCoreApplication::translate(paramsetfilesContext, "%1 holds no element").arg(path),
                         FileError);
     return context;
+}
+
+bool isNumberType(int type)
+{
+    switch (type) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The values a file gives the nodes it was read into, held against what their definitions
+// accept: a number that is none or not finite, or a value its leaf refuses, throws with
+// the leaf's name. A leaf keeps its old value when it cannot read its text, and the
+// reading of a list element delivers no check of its own: without this a file of
+// impossible values would load as a success. The caller holds the tree lock.
+void paramsetfilesCheckValues(const QDomElement& element, const hmi::param::Param* node)
+{
+    static const QString valueName = QLatin1String(hmi::param::xml::valueAttribute);
+    for (QDomElement childElement = element.firstChildElement(); !childElement.isNull();
+         childElement = childElement.nextSiblingElement()) {
+        const QString name = childElement.tagName();
+        const hmi::param::Param* child = node->hasChild(name) ? node->child(name) : nullptr;
+        if (!child)
+            continue;
+        const auto* leaf = dynamic_cast<const hmi::param::Leaf*>(child);
+        if (leaf && childElement.hasAttribute(valueName) && leaf->isActive()) {
+            const QString text = childElement.attribute(valueName);
+            bool number = false;
+            const double value = text.toDouble(&number);
+            if (isNumberType(leaf->dataType()) && (!number || !std::isfinite(value)))
+                throw Exception(QCoreApplication::translate(paramsetfilesContext, "%1: \"%2\" is not a number")
+                                    .arg(leaf->label(), text),
+                                ValueError);
+            QString why = QStringLiteral("");
+            if (!leaf->validate(why))
+                throw Exception(why.isEmpty() ? QCoreApplication::translate(paramsetfilesContext, "%1: %2 is refused.")
+                                                    .arg(leaf->label(), text)
+                                              : why,
+                                ValueError);
+        }
+        paramsetfilesCheckValues(childElement, child);
+    }
 }
 
 } // namespace
@@ -156,7 +210,10 @@ bool ParamSetFiles::loadProbe(const QString& path, const QString& fileId, const 
             if (hmi::model::WedgeNode* old = result->wedgeList()->childCount() > 0 ? result->wedge() : nullptr)
                 old->wedgeMode.setValue(hmi::param::WedgeKind(0));
         }
-        result->probeNumber()->setValue(number);
+        // The number is the probe's place in the list, which the replacement keeps.
+        if (result->probeNumber()->value() != number)
+            throw Exception(probes->path() + QStringLiteral(": the loaded probe moved"), ValueError);
+        paramsetfilesCheckValues(context.document().documentElement(), result);
         result->childAs<hmi::param::BooleanLeaf>(hmi::model::ProbeDefinitions::WedgeOption)->setValue(!wedge.isNull());
         if (!ParamSys::deliverNotifications())
             throw Exception(probes->path() + QStringLiteral(": the loaded probe was refused"), ValueError);
@@ -178,7 +235,10 @@ bool ParamSetFiles::loadWedge(const QString& path, const QString& fileId, const 
     ParamSysLocker locker;
     try {
         ProbeNode* probe = paramsetfilesProbe(fileId, probeName);
-        replaceListElementFromXml(probe->wedgeList(), context.document(), probe->wedge());
+        hmi::param::Param* wedge = replaceListElementFromXml(probe->wedgeList(), context.document(), probe->wedge());
+        if (!wedge)
+            throw Exception(probe->path() + QStringLiteral(": the file holds no wedge"), ValueError);
+        paramsetfilesCheckValues(context.document().documentElement(), wedge);
         if (!ParamSys::deliverNotifications())
             throw Exception(probe->path() + QStringLiteral(": the loaded wedge was refused"), ValueError);
         return true;

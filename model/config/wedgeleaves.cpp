@@ -2,7 +2,12 @@
 
 #include "model/config/placementconstants.h"
 #include "model/config/probenode.h"
+#include "model/config/scanentry.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/scanvariantc.h"
 #include "model/config/wedgenode.h"
+#include "model/document/confignode.h"
+#include "model/document/filenode.h"
 #include "model/document/ownerlookup.h"
 #include "param/derivedleaf_impl.h"
 #include "param/paramsys.h"
@@ -185,6 +190,16 @@ CriticalAngleLeaf::CriticalAngleLeaf(Param* parent, const QString& name, Param* 
     addSource(m_wedgeVelocity);
 }
 
+QString CriticalAngleLeaf::label() const
+{
+    const auto* wedge = dynamic_cast<const WedgeNode*>(parentParam());
+    if (wedge && this == &wedge->criticalAngleS)
+        return QCoreApplication::translate("WedgeNode::CriticalAngle", "Critical angle (shear)");
+    if (wedge && this == &wedge->criticalAngleL)
+        return QCoreApplication::translate("WedgeNode::CriticalAngle", "Critical angle (longitudinal)");
+    return WedgeLeaf::label();
+}
+
 void CriticalAngleLeaf::followPart(Param* partVelocity)
 {
     m_partVelocity = partVelocity;
@@ -200,6 +215,40 @@ bool CriticalAngleLeaf::recompute() const
         store(beyondCritical);
     else
         store(toDegrees(std::asin(vw / vp)));
+    return true;
+}
+
+bool WedgeAngleLeaf::validate(QString& message) const
+{
+    if (!WedgeLeaf::validate(message))
+        return false;
+    ParamSysLocker locker;
+    const auto* wedge = dynamic_cast<const WedgeNode*>(parentParam());
+    FileNode* file = nullptr;
+    try {
+        file = findOwningFile(this);
+    } catch (const Exception&) {
+        // A wedge outside a file belongs to no scan.
+        return true;
+    }
+    ConfigNode* config = file ? file->config() : nullptr;
+    if (!wedge || !config)
+        return true;
+    Param* scans = config->scans();
+    for (int i = 0; i < scans->childCount(); ++i) {
+        Param* element = scans->childAt(i);
+        const auto* pair = dynamic_cast<const ScanNodeVariantC*>(scanOf(element));
+        if (!pair)
+            continue;
+        bool uses = false;
+        try {
+            uses = pair->firstWedge() == wedge || pair->secondWedge() == wedge;
+        } catch (const std::exception&) {
+            // A scan whose probes cannot be found uses no wedge; its own check says so.
+        }
+        if (uses && !element->validate(message))
+            return false;
+    }
     return true;
 }
 

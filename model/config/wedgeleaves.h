@@ -149,6 +149,10 @@ public:
     CriticalAngleLeaf(hmi::param::Param* parent, const QString& name, hmi::param::Param* wedgeVelocity);
     // The part velocity of the leaf's wave mode; without one no critical angle exists.
     void followPart(hmi::param::Param* partVelocity);
+    // The wedge holds one of each wave: the name says which.
+    QString label() const override;
+    QString longLabel() const override { return label(); }
+    QString shortLabel() const override { return label(); }
 
 protected:
     bool recompute() const override;
@@ -165,6 +169,9 @@ public:
     using WedgeLeaf::WedgeLeaf;
     // The critical angle of the wave mode while the probe couples the angles.
     double maximum() const override;
+    // A pitch-catch scan holds its two wedges to one angle: a change of either wedge's
+    // angle is refused by the scan's own check, although the scan itself did not change.
+    bool validate(QString& message) const override;
 };
 
 // The roof angle; a rotated wedge calls it its rotation angle.

@@ -129,7 +129,11 @@ constexpr Row partRows[] = {
         .limits(1.0, 10000.0f)
         .step(coarseStep)
         .decimals(1),
-    Row("PartNode::Radius").attribute(0),
+    Row("PartNode::Radius")
+        .label(QT_TRANSLATE_NOOP("PartNode::Radius", "Radius"))
+        .attribute(0)
+        .unit(hmi::LengthMm)
+        .decimals(2),
     Row("PartNode::Thickness")
         .infoText(QT_TRANSLATE_NOOP("PartNode::Thickness", "Wall thickness of the part."))
         .label(QT_TRANSLATE_NOOP("PartNode::Thickness", "Thickness"))

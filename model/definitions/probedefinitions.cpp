@@ -161,8 +161,14 @@ constexpr Row probeRows[] = {
         .noteText(QT_TRANSLATE_NOOP("ProbeNode::ElementOffset", "The probe's elements must fit the 128 positions."))
         .minimum(0)
         .decimals(0),
-    Row("ProbeNode::ProbeWidth"),
-    Row("ProbeNode::ProbeLength"),
+    Row("ProbeNode::ProbeWidth")
+        .label(QT_TRANSLATE_NOOP("ProbeNode::ProbeWidth", "Probe width"))
+        .unit(hmi::LengthMm)
+        .decimals(2),
+    Row("ProbeNode::ProbeLength")
+        .label(QT_TRANSLATE_NOOP("ProbeNode::ProbeLength", "Probe length"))
+        .unit(hmi::LengthMm)
+        .decimals(2),
     Row("ProbeNode::ConventionalMode")
         .longLabel(QT_TRANSLATE_NOOP("ProbeNode::ConventionalMode", "Conventional mode"))
         .infoText(QT_TRANSLATE_NOOP("ProbeNode::ConventionalMode", "Mode of a conventional probe; 0 for every other probe."))

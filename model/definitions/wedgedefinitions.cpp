@@ -57,7 +57,10 @@ constexpr Row wedgeRows[] = {
         .label(QT_TRANSLATE_NOOP("WedgeNode::IdentText1", "Wedge model"))
         .noteText(identRemark)
         .flags(0x2),
-    Row("WedgeNode::CriticalAngle"),
+    Row("WedgeNode::CriticalAngle")
+        .label(QT_TRANSLATE_NOOP("WedgeNode::CriticalAngle", "Critical angle"))
+        .unit(hmi::Degrees)
+        .decimals(2),
     Row("WedgeNode::WedgeAngle")
         .infoText(QT_TRANSLATE_NOOP("WedgeNode::WedgeAngle", "Angle between the probe's face and the contact face."))
         .label(QT_TRANSLATE_NOOP("WedgeNode::WedgeAngle", "Wedge angle"))
@@ -123,7 +126,11 @@ constexpr Row wedgeRows[] = {
         .flags(0x20)
         .step(W::lengthStep),
     Row("WedgeNode::ReferenceFrame"),
-    Row("WedgeNode::ContactRadius").attribute(0),
+    Row("WedgeNode::ContactRadius")
+        .label(QT_TRANSLATE_NOOP("WedgeNode::ContactRadius", "Contact radius"))
+        .attribute(0)
+        .unit(hmi::LengthMm)
+        .decimals(2),
     Row("WedgeNode::IdentText3")
         .infoText(QT_TRANSLATE_NOOP("WedgeNode::IdentText3", "Maker of the wedge."))
         .label(QT_TRANSLATE_NOOP("WedgeNode::IdentText3", "Wedge maker"))

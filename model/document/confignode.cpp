@@ -104,6 +104,11 @@ void ValidationModeLeaf::revert()
     applyValidationMode();
 }
 
+QString ValidationModeLeaf::label() const
+{
+    return QCoreApplication::translate("hmi::model::ValidationModeLeaf", "Configuration state");
+}
+
 int ValidationModeLeaf::checkRange(QString& message) const
 {
     ParamSysLocker locker;

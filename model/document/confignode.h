@@ -76,6 +76,10 @@ public:
     bool setValue(const Mode& value) override;
     void revert() override;
     int checkRange(QString& message) const override;
+    // The name the configuration's lists show it by.
+    QString label() const override;
+    QString longLabel() const override { return label(); }
+    QString shortLabel() const override { return label(); }
 
 private:
     void applyValidationMode();

@@ -12,6 +12,7 @@
 #include "model/config/probetypes.h"
 #include "model/config/scansetuprecords.h"
 #include "model/config/scanvariantb.h"
+#include "model/config/scankinds.h"
 #include "model/config/scanvariantc.h"
 #include "model/document/fileworkernode.h"
 #include "model/document/tests/documentfixture.h"
@@ -609,6 +610,38 @@ private slots:
 
     // Without the second probe both value fields hold the constant and the mode is 0; with
     // it, the wedges' distance over the sine of the refracted beam, and the wedge angle
+    // With validation on, a change of either wedge's angle of a pitch-catch scan is held
+    // against the scan's check of equal angles: refused with its message, the old angle
+    // kept; an equal angle is taken.
+    void pitchCatchWedgeAngleChangeIsChecked()
+    {
+        ConfigNode* config = addFile()->config();
+        ScanKind3Holder* holder = addPairScan<ScanKind3Holder>(config);
+        ProbeNode* first = nullptr;
+        ProbeNode* second = nullptr;
+        usePair(config, holder->heldScan(), first, second, SingleElementProbe::storedClassName,
+                EqualSidedElementProbe::storedClassName);
+        QString refusal;
+        const QMetaObject::Connection connection = QObject::connect(
+            ParamSys::instance(), &ParamSys::signalStatusMessage, [&refusal](const QString& text, int) { refusal = text; });
+        double angle = 0.0;
+        {
+            ParamSysLocker locker;
+            angle = first->wedge()->wedgeAngle.value();
+            second->wedge()->wedgeAngle.setValue(angle);
+            config->validationMode()->setValue(hmi::param::ConfigStateEnum(1));
+            QVERIFY2(ParamSys::deliverNotifications(), qPrintable(refusal));
+        }
+        {
+            ParamSysLocker locker;
+            second->wedge()->wedgeAngle.setValue(angle + 4.0);
+            QVERIFY(!ParamSys::deliverNotifications());
+            QCOMPARE(second->wedge()->wedgeAngle.value(), angle);
+            QVERIFY2(refusal.contains(QStringLiteral("angle")), qPrintable(refusal));
+        }
+        QObject::disconnect(connection);
+    }
+
     // refracted into the part (Snell's law).
     void dualRecord()
     {
