@@ -46,28 +46,42 @@ private slots:
     void cleanupTestCase() { WholeProgramTest::cleanupTestCase(); }
 
     // The sectorial run's middle law (steeper than the first, so its depths are not the
-    // first law's) and the linear run's middle aperture.
-    void gateReadsTheHolesEcho_data() { phasedArrayRuns(); }
+    // first law's) and the linear run's middle aperture, over each hole its ray crosses
+    // within the recorded positions.
+    void gateReadsTheHolesEcho_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("scanType");
+        QTest::addColumn<int>("views");
+        QTest::addColumn<int>("holeIndex");
+        const struct
+        {
+            const char* run;
+            sampledata::ScanType type;
+            int views;
+        } runs[] = {{"sectorial", sampledata::ScanType::Sectorial, 4}, {"linear", sampledata::ScanType::Linear, 3}};
+        for (const auto& run : runs) {
+            const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(run.type, true);
+            const platetruth::Beam beam = platetruth::beamsOf(setup)[size_t(platetruth::lawCountOf(setup) / 2)];
+            for (int h = 0; h < int(setup.holes.size()); ++h) {
+                const int at = int(std::lround(platetruth::crossingPosition(beam, setup.holes[size_t(h)]) / setup.positionStep));
+                if (at >= 0 && at < setup.positions)
+                    QTest::addRow("%s, hole %d", run.run, h + 1) << QString::fromLatin1(run.run) << int(run.type) << run.views << h;
+            }
+        }
+    }
     void gateReadsTheHolesEcho()
     {
         QFETCH(QString, run);
         QFETCH(int, scanType);
         QFETCH(int, views);
+        QFETCH(int, holeIndex);
         const sampledata::PlateSetup setup = sampledata::PlateSetup::defaults(sampledata::ScanType(scanType), true);
         const std::vector<platetruth::Beam> beams = platetruth::beamsOf(setup);
         const int law = platetruth::lawCountOf(setup) / 2;
         const platetruth::Beam& beam = beams[size_t(law)];
-        // The first hole the law's ray crosses within the recorded positions.
-        const sampledata::SideDrilledHole* hole = nullptr;
-        int target = -1;
-        for (const sampledata::SideDrilledHole& h : setup.holes) {
-            const int at = int(std::lround(platetruth::crossingPosition(beam, h) / setup.positionStep));
-            if (!hole && at >= 0 && at < setup.positions) {
-                hole = &h;
-                target = at;
-            }
-        }
-        QVERIFY2(hole, "no hole lies on the law's scan");
+        const sampledata::SideDrilledHole* hole = &setup.holes[size_t(holeIndex)];
+        const int target = int(std::lround(platetruth::crossingPosition(beam, *hole) / setup.positionStep));
 
         const auto closing = qScopeGuard([] { closeAllWindows(); });
         VorlanMainWindow* window = openRecording(runFile(run, "vldata"));
