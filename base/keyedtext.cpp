@@ -142,8 +142,8 @@ const Row rows[] = {
      QT_TRANSLATE_NOOP("hmi::KeyedText", "Where the box ends along data axis 3."), ""},
     {"boundLength2", QT_TRANSLATE_NOOP("hmi::KeyedText", "Length (axis 3)"),
      QT_TRANSLATE_NOOP("hmi::KeyedText", "End minus start of the box along data axis 3; negative when the end lies before the start."), ""},
-    {"evalBoxValue", QT_TRANSLATE_NOOP("hmi::KeyedText", "Box value"),
-     QT_TRANSLATE_NOOP("hmi::KeyedText", "The leading value of the box's record at its last evaluation."), ""},
+    {"evalBoxValue", QT_TRANSLATE_NOOP("hmi::KeyedText", "Zone area"),
+     QT_TRANSLATE_NOOP("hmi::KeyedText", "The area of the defect zone the box found at its last evaluation."), ""},
 };
 static_assert(std::size(rows) == 87);
 

@@ -190,7 +190,7 @@ private slots:
             {"evalPosition2",
              {"Evaluated point (axis 3)", "Where the point found by the last evaluation stands along data axis 3."}},
             {"boundStart0", {"Start (axis 1)", "Where the box starts along data axis 1."}},
-            {"evalBoxValue", {"Box value", "The leading value of the box's record at its last evaluation."}},
+            {"evalBoxValue", {"Zone area", "The area of the defect zone the box found at its last evaluation."}},
         };
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(shown.value(it.key()), it.value());

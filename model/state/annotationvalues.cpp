@@ -73,10 +73,11 @@ constexpr Row annotationValueRows[] = {
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition2",
                                     "The third coordinate of the evaluated point.")),
     Row("AnnotationCursorNode::EvalBoxValue")
+        .unit(12)
         .decimals(2)
-        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalBoxValue", "Box value"))
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalBoxValue", "Zone area"))
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalBoxValue",
-                                    "The leading value of the box's record at its last evaluation.")),
+                                    "The area of the defect zone the box found at its last evaluation.")),
     annotationLengthRow("AnnotationCursorNode::Bounds0")
         .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::Bounds0", "Bound on axis 1"))
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::Bounds0",

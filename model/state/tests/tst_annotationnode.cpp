@@ -479,7 +479,7 @@ private slots:
                      {1, box01, axis0 + axis1 + none}};
         for (const auto& view : views) {
             QTest::addRow("type %d", view.type)
-                << view.type << false << view.box + evaluation + view.bounds + QStringList{"7.00"};
+                << view.type << false << view.box + evaluation + view.bounds + QStringList{"7.00 mm²"};
             QTest::addRow("type %d, invalidated", view.type)
                 << view.type << true << view.box + unset(evaluation) + unset(view.bounds) + QStringList{na};
         }
