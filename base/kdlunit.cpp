@@ -406,7 +406,8 @@ QString KdlUnit::dataFilePath() const
 
 FramePointer KdlUnit::frameData(int slot)
 {
-    return {m_slots.value(slot)};
+    // The slot's block goes with the frame: whoever still reads it keeps it.
+    return {m_slots.value(slot), m_frameRing.value(slot)};
 }
 
 void KdlUnit::onFinished()

@@ -22,6 +22,7 @@
 #include "base/streamdescriptor.h"
 #include "base/unitconfig.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QVariantHash>
 
@@ -37,10 +38,13 @@ class FrameGate;
 class PauseGate;
 class Semaphore;
 
-// The bytes of one frame, or null when the frame is not available.
+// The bytes of one frame, or null when the frame is not available. Where the unit keeps
+// its frames in blocks of their own, storage shares the frame's block: a holder of it
+// can still read the frame after the unit has gone.
 struct FramePointer
 {
     const char* data = nullptr;
+    QByteArray storage;
     explicit operator bool() const { return data != nullptr; }
 };
 

@@ -81,7 +81,7 @@ protected:
         std::this_thread::sleep_for(finishDelay);
         ThreadedObject::onFinished();
     }
-    FramePointer frameData(int slot) override { return {reinterpret_cast<const char*>(&m_ring[slot])}; }
+    FramePointer frameData(int slot) override { return {reinterpret_cast<const char*>(&m_ring[slot]), {}}; }
 
 private:
     qint64 m_ring[ringFrames] = {};

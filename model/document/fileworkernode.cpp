@@ -359,14 +359,17 @@ void FileWorkerNode::pumpLocked()
     // A frame the unit counts but cannot give ends the pass; the head stays, and the next
     // announcement tries again.
     for (int taken = 0; id < quint64(count) && taken < maxFramesPerPump; ++taken) {
-        const char* frame = unit->frame(qint64(id + 1));
+        const FramePointer pointer = unit->frame(qint64(id + 1));
+        const char* frame = pointer.data;
         if (!frame)
             break;
         ++id;
         const qint64 bytes = unit->frameSize();
         if (bytes >= frameHeaderBytes)
             m_peakMeter->record(qFromLittleEndian<quint64>(frame + frameIntervalOffset));
-        ChainHandle next(id, frame, m_frameOwner, bytes);
+        // The frame's block goes with it: a recorder that writes it after the unit has
+        // gone still reads its bytes.
+        ChainHandle next(id, frame, m_frameOwner, bytes, pointer.storage);
         m_head.advance(next);
         notePosition(frame);
         publishFrame(next);

@@ -54,8 +54,9 @@ UnitPort* FrameOwnerBlock::boundUnit() const
 }
 
 FrameChainElement::FrameChainElement(quint64 id, const char* frame,
-                                     std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes)
-    : id(id), frame(frame), bytes(bytes), owner(std::move(owner)), run(this->owner ? this->owner->run() : 0)
+                                     std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes, const QByteArray& storage)
+    : id(id), frame(frame), bytes(bytes), storage(storage), owner(std::move(owner)),
+      run(this->owner ? this->owner->run() : 0)
 {
 }
 
@@ -68,8 +69,9 @@ ChainHandle::ChainHandle() : m_element(emptyElement())
     m_element->refCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
-ChainHandle::ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes)
-    : m_element(new FrameChainElement(id, frame, std::move(owner), bytes))
+ChainHandle::ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes,
+                         const QByteArray& storage)
+    : m_element(new FrameChainElement(id, frame, std::move(owner), bytes, storage))
 {
     m_element->refCount.store(1, std::memory_order_release);
 }

@@ -11,6 +11,7 @@
 // pointer the owner clears as it goes, and whose run number tells a late release of an
 // earlier run from a current one. Both kinds of late release do nothing.
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QtGlobal>
 
@@ -61,7 +62,8 @@ private:
 class FrameChainElement
 {
 public:
-    FrameChainElement(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes = 0);
+    FrameChainElement(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes = 0,
+                      const QByteArray& storage = QByteArray());
     virtual ~FrameChainElement();
 
     FrameChainElement(const FrameChainElement&) = delete;
@@ -72,6 +74,9 @@ public:
     const char* frame;
     // The bytes readable at frame (the unit's frame size when the frame was taken).
     const qint64 bytes;
+    // The unit's block that holds them, kept while the element lives (empty where the
+    // unit keeps its frames itself).
+    const QByteArray storage;
     const std::shared_ptr<FrameOwnerBlock> owner;
     const quint64 run;
     // Written by the pump while readers walk forward.
@@ -84,7 +89,8 @@ public:
     ChainHandle();
     // A new element of the owner's current run; a null owner makes an element whose
     // drop tells no one.
-    ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes = 0);
+    ChainHandle(quint64 id, const char* frame, std::shared_ptr<FrameOwnerBlock> owner, qint64 bytes = 0,
+                const QByteArray& storage = QByteArray());
     ChainHandle(const ChainHandle& other);
     ChainHandle(ChainHandle&& other) noexcept;
     ChainHandle& operator=(const ChainHandle& other);

@@ -258,9 +258,9 @@ int ThreadedUnitPort::frameSize() const
     return m_unit ? m_unit->frameSize() : 0;
 }
 
-const char* ThreadedUnitPort::frame(qint64 n)
+FramePointer ThreadedUnitPort::frame(qint64 n)
 {
-    return m_unit ? m_unit->frame(n).data : nullptr;
+    return m_unit ? m_unit->frame(n) : FramePointer();
 }
 
 void ThreadedUnitPort::releaseFramesUpTo(qint64 n)

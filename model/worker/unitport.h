@@ -3,6 +3,7 @@
 // registered worker of the base library. The worker node calls them in the GUI thread;
 // frame(), frameCount() and releaseFramesUpTo() may be called from any thread.
 
+#include "base/threadedobject.h"
 #include "base/unitconfig.h"
 #include "model/worker/scanrecords.h"
 
@@ -78,8 +79,9 @@ public:
 
     virtual qint64 frameCount() const = 0;
     virtual int frameSize() const = 0;
-    // Frame n (from 1), or null when it is not readable.
-    virtual const char* frame(qint64 n) = 0;
+    // Frame n (from 1), or null when it is not readable; with the block that keeps its
+    // bytes where the unit gives one.
+    virtual FramePointer frame(qint64 n) = 0;
     // 0 lets go of every frame.
     virtual void releaseFramesUpTo(qint64 n) = 0;
 };
@@ -126,7 +128,7 @@ public:
     int state() const override;
     qint64 frameCount() const override;
     int frameSize() const override;
-    const char* frame(qint64 n) override;
+    FramePointer frame(qint64 n) override;
     void releaseFramesUpTo(qint64 n) override;
 
 private:

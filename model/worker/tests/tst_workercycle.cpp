@@ -322,6 +322,61 @@ private slots:
         QVERIFY(!nextRunFlowed);
     }
 
+    // A unit freed while its file's recorder still holds frames of the run: the recorder
+    // writes them afterwards from the unit's ring, which must outlive the unit for them,
+    // and the recording holds them as they were made.
+    void unitFreedBeforeItsRecordingKeepsTheFrames()
+    {
+        const int tableRows = 12;
+        FileNode* file = addFile();
+        FileWorkerNode* worker = file->worker();
+        const QString name = QStringLiteral("replay:freed");
+        auto unit = replayUnitFor(file, name, pathOf(QStringLiteral("freed.kdu")), tableRows);
+        std::atomic<bool> recorderHeld{true};
+        const auto closing = qScopeGuard([file, &recorderHeld] {
+            recorderHeld.store(false);
+            removeFile(file);
+        });
+        QVector<std::pair<int, int>> positions;
+        for (int k = 0; k < tableRows; ++k)
+            positions.append({1000 * (k + 1), 0});
+        unit->setPositionTable(positions);
+        {
+            // No timing value: the unit runs free rather than a frame per frame handed back.
+            ParamSysLocker locker(false);
+            file->config()->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
+        }
+        chooseDevice(file, name);
+        FrameRecorder receiver;
+        QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
+        QMetaObject::invokeMethod(
+            worker->recorder(),
+            [&recorderHeld] {
+                while (recorderHeld.load())
+                    QThread::msleep(1);
+            },
+            Qt::QueuedConnection);
+
+        setRunState(worker, FileWorkerNode::Recording);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
+        QCOMPARE(qint64(receiver.ids().size()) - 1, qint64(tableRows));
+        QVERIFY(worker->recorder()->recordedFrames() < tableRows);
+        // The unit goes first; its frames are still queued for the recorder.
+        unit.reset();
+        recorderHeld.store(false);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->recorder()->isUnprepared(), timeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!file->scratchStore()->isOpen(), timeoutMs);
+
+        ValueStore saved(file->scratchFileName(), ValueStore::ReadOnly);
+        const QList<qint64> ids = sortedBlockIds(saved);
+        QCOMPARE(qint64(ids.size()), qint64(tableRows));
+        for (qint64 block : ids) {
+            const QByteArray bytes = saved.readBlock(block);
+            QVERIFY(bytes.size() >= 12);
+            QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 8), 1000 * qint32(block + 1));
+        }
+    }
+
     // Run state to 0 while the unit runs: the unit stops and the scan and run stamps are
     // invalidated, so the next start applies everything again; stop(true) unbinds.
     void stopAndRestartWhileRunning()

@@ -185,7 +185,7 @@ public:
     }
     qint64 frameCount() const override { return count; }
     int frameSize() const override { return 1; }
-    const char* frame(qint64 n) override { return n <= readableUpTo ? &m_byte : nullptr; }
+    FramePointer frame(qint64 n) override { return n <= readableUpTo ? FramePointer{&m_byte, {}} : FramePointer(); }
     void releaseFramesUpTo(qint64 n) override { released.push_back(n); }
 
 private:
