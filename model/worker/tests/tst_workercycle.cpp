@@ -123,6 +123,30 @@ std::unique_ptr<ReplayUnit> replayUnitFor(FileNode* file, const QString& name, c
     return unit;
 }
 
+// Frame k of the unit's run stands at position 1000 (k + 1) of the scan axis, and the unit
+// runs free: with no timing value it does not wait for a frame per frame handed back.
+void runFreeOverPositions(FileNode* file, ReplayUnit& unit, int rows)
+{
+    QVector<std::pair<int, int>> positions;
+    for (int k = 0; k < rows; ++k)
+        positions.append({1000 * (k + 1), 0});
+    unit.setPositionTable(positions);
+    ParamSysLocker locker(false);
+    file->config()->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
+}
+
+// The file's recorder takes nothing from its queue while held is set.
+void holdRecorder(FileWorkerNode* worker, std::atomic<bool>& held)
+{
+    QMetaObject::invokeMethod(
+        worker->recorder(),
+        [&held] {
+            while (held.load())
+                QThread::msleep(1);
+        },
+        Qt::QueuedConnection);
+}
+
 std::vector<qint64> blockIdsUpTo(qint64 count)
 {
     std::vector<qint64> ids;
@@ -263,25 +287,11 @@ private slots:
             recorderHeld.store(false);
             removeFile(file);
         });
-        QVector<std::pair<int, int>> positions;
-        for (int k = 0; k < tableRows; ++k)
-            positions.append({1000 * (k + 1), 0});
-        unit->setPositionTable(positions);
-        {
-            // No timing value: the unit runs free rather than a frame per frame handed back.
-            ParamSysLocker locker(false);
-            file->config()->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
-        }
+        runFreeOverPositions(file, *unit, tableRows);
         chooseDevice(file, name);
         FrameRecorder receiver;
         QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
-        QMetaObject::invokeMethod(
-            worker->recorder(),
-            [&recorderHeld] {
-                while (recorderHeld.load())
-                    QThread::msleep(1);
-            },
-            Qt::QueuedConnection);
+        holdRecorder(worker, recorderHeld);
 
         setRunState(worker, FileWorkerNode::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(receiver.ids().size() >= size_t(tableRows), timeoutMs);
@@ -337,25 +347,11 @@ private slots:
             recorderHeld.store(false);
             removeFile(file);
         });
-        QVector<std::pair<int, int>> positions;
-        for (int k = 0; k < tableRows; ++k)
-            positions.append({1000 * (k + 1), 0});
-        unit->setPositionTable(positions);
-        {
-            // No timing value: the unit runs free rather than a frame per frame handed back.
-            ParamSysLocker locker(false);
-            file->config()->inspection()->listedValue()->setValue(std::numeric_limits<double>::quiet_NaN());
-        }
+        runFreeOverPositions(file, *unit, tableRows);
         chooseDevice(file, name);
         FrameRecorder receiver;
         QVERIFY(worker->connectFrameReceiver(&receiver, "takeFrame"));
-        QMetaObject::invokeMethod(
-            worker->recorder(),
-            [&recorderHeld] {
-                while (recorderHeld.load())
-                    QThread::msleep(1);
-            },
-            Qt::QueuedConnection);
+        holdRecorder(worker, recorderHeld);
 
         setRunState(worker, FileWorkerNode::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(receiver.ended(), timeoutMs);
