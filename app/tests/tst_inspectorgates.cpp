@@ -220,11 +220,18 @@ private slots:
         QVERIFY2(std::any_of(labels.cbegin(), labels.cend(), [&](const QString& t) { return percent.match(t).hasMatch(); }),
                  qPrintable(QStringLiteral("no label on the A-scan reads an amplitude in percent: %1").arg(labels.join(QLatin1String(" | ")))));
         // The label on the gate reads what it measured, in percent and in decibels of full
-        // scale.
-        const QString measured = QStringLiteral("%1, %2 dB").arg(shown).arg(20.0 * std::log10(peakLevel / 100.0), 0, 'f', 1);
+        // scale, and when the echo came: the peak sample's time in the recorded window.
+        const double peakTime = peak / setup.samplingRate + setup.windowStart;
+        const QString measured = QStringLiteral("%1, %2 dB at ").arg(shown).arg(20.0 * std::log10(peakLevel / 100.0), 0, 'f', 1);
+        const QRegularExpression timeText(QStringLiteral(" at (\\d+\\.\\d\\d) \u00B5s$"));
         QVERIFY2(std::any_of(labels.cbegin(), labels.cend(),
-                             [&](const QString& t) { return t.startsWith(QLatin1String("Gate")) && t.endsWith(QStringLiteral(": ") + measured); }),
-                 qPrintable(QStringLiteral("no gate label reads %1: %2").arg(measured, labels.join(QLatin1String(" | ")))));
+                             [&](const QString& t) {
+                                 const QRegularExpressionMatch time = timeText.match(t);
+                                 return t.startsWith(QLatin1String("Gate")) && t.contains(QStringLiteral(": ") + measured)
+                                        && time.hasMatch() && std::abs(time.captured(1).toDouble() - peakTime) < 0.006;
+                             }),
+                 qPrintable(QStringLiteral("no gate label reads %1%2 \u00B5s: %3")
+                                .arg(measured).arg(peakTime, 0, 'f', 2).arg(labels.join(QLatin1String(" | ")))));
         // An angular cursor put on the sector view reads the same way.
         const auto sector = std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 0; });
         if (sector != frames.cend()) {

@@ -4,12 +4,17 @@
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/viewbase.h"
 
+#include "base/exception.h"
 #include "base/logger.h"
 #include "model/state/cursorvariants.h"
+#include "model/state/scanvaluesrecord.h"
 #include "model/state/style.h"
 #include "param/leaf.h"
 #include "param/leafvaluetext.h"
 #include "param/paramsys.h"
+
+#include <QFont>
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +53,20 @@ bool GateLabel::compose(QString& text) const
     const double decibels = decibelsOfFullScale * std::log10(std::abs(gate->measurementA.sizingAmplitude->value()) / fullScalePercent);
     if (!reading.isEmpty() && std::isfinite(decibels))
         reading = QString::fromLatin1(decibelFormat).arg(reading, QString::number(decibels, 'f', 1));
+    // And when the echo came: the time of flight to the measured path and back, at the
+    // scan's velocity, as the instrument's time base counts it from the exit point.
+    if (!reading.isEmpty()) {
+        try {
+            const auto* values = hmi::model::ScanValuesRecord::ofOrNull(gate->scan());
+            const double velocity = values ? values->doubleMember(hmi::model::ScanValuesRecord::Velocity).value() : 0.0;
+            const double time = velocity > 0.0 ? 2.0 * gate->measurementA.pathDistance->value() / velocity : NAN;
+            if (std::isfinite(time))
+                reading = QString::fromUtf8(timeFormat).arg(reading, QString::number(time, 'f', 2));
+        } catch (const Exception& e) {
+            // A view without its scan (a file closing) has no time base: the reading stands alone.
+            logDebug(QStringLiteral("Gate %1: no time for its reading: %2").arg(cursorId(), e.message()));
+        }
+    }
     text = reading;
     if (gate->extraReading.value()) {
         const int mode = gate->gateDisplayMode.value();
@@ -72,27 +91,38 @@ void GateLabel::draw(QPainter* painter)
     if (!compose(text))
         return;
     const ViewImage& image = cursor()->view()->image();
-    const QPoint origin = textOrigin(cursor()->pixel(1), cursor()->pixel(2), image.width, image.height);
+    QFont font;
+    font.setPointSize(textPointSize);
+    const int textWidth = QFontMetrics(font, painter->device()).horizontalAdvance(text);
+    const QPoint origin = textOrigin(cursor()->pixel(1), cursor()->pixel(2), image.width, image.height, textWidth);
     drawTextBox(painter, origin.x(), origin.y(), text);
 }
 
-QPoint GateLabel::textOrigin(const QPoint& a, const QPoint& b, int width, int height)
+QPoint GateLabel::textOrigin(const QPoint& a, const QPoint& b, int width, int height, int textWidth)
 {
+    // A reading wider than the room the placement keeps is placed by its own width and
+    // held inside the view, so that its end is never cut off at the right edge.
+    const int reach = std::max(labelWidth, textWidth + 7);
+    const auto inside = [&](QPoint origin) {
+        if (textWidth > 0 && origin.x() + textWidth + 2 > width)
+            origin.setX(std::max(0, width - textWidth - 2));
+        return origin;
+    };
     if (a.y() == b.y()) {
         const int y = a.y();
         const int right = std::max(a.x(), b.x());
         const int left = std::min(a.x(), b.x());
-        if (right + labelWidth < width)
-            return QPoint(std::max(right, 0) + 7, 12 + (y - 7 >= 0 ? y - 7 : y + 2));
-        const int x = 7 + std::max(0, width > left + 53 ? left - 72 : width - labelWidth);
+        if (right + reach < width)
+            return inside(QPoint(std::max(right, 0) + 7, 12 + (y - 7 >= 0 ? y - 7 : y + 2)));
+        const int x = 7 + std::max(0, width > left + 53 ? left - 72 : width - reach);
         const int above = y - 25 >= 0 ? y - 25 : (y + 11 < 0 ? y + 2 : y + 11);
-        return QPoint(x, 12 + above);
+        return inside(QPoint(x, 12 + above));
     }
     if (a.x() == b.x()) {
         const int x = a.x();
         const int bottom = std::max(a.y(), b.y());
-        return QPoint(7 + std::max(0, x + labelWidth < width ? x : width - labelWidth),
-                      12 + (bottom + 21 < height ? bottom + 3 : bottom - 20));
+        return inside(QPoint(7 + std::max(0, x + reach < width ? x : width - reach),
+                             12 + (bottom + 21 < height ? bottom + 3 : bottom - 20)));
     }
     return QPoint(7, 12);
 }

@@ -18,6 +18,8 @@ public:
     static constexpr char crossingFormat[] = "%1 @ %2";
     // The amplitude, then the same in decibels of full scale.
     static constexpr char decibelFormat[] = "%1, %2 dB";
+    // The reading, then the echo's time of flight.
+    static constexpr char timeFormat[] = "%1 at %2 \xc2\xb5s";
     // Labels keep this many pixels from the view's right and bottom edges.
     static constexpr int labelWidth = 125;
 
@@ -28,8 +30,9 @@ public:
     bool compose(QString& text) const;
 
     // The baseline origin of the text for a gate with ends a and b on a view of that
-    // width and height: beside a flat gate, below an upright one, in the corner otherwise.
-    static QPoint textOrigin(const QPoint& a, const QPoint& b, int width, int height);
+    // width and height: beside a flat gate, below an upright one, in the corner otherwise;
+    // a text of a known width wider than the room kept for it is placed by that width.
+    static QPoint textOrigin(const QPoint& a, const QPoint& b, int width, int height, int textWidth = 0);
 };
 
 } // namespace hmi::views2d

@@ -182,7 +182,7 @@ void PositionLabel::drawTextBox(QPainter* painter, int x, int y, const QString& 
 {
     painter->save();
     QFont font;
-    font.setPointSize(10);
+    font.setPointSize(textPointSize);
     painter->setFont(font);
     QRect box = painter->fontMetrics().boundingRect(text).translated(x, y);
     box.adjust(-1, 0, 1, 0);

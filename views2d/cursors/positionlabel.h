@@ -37,6 +37,8 @@ public:
     static constexpr int quantityCount = 10;
     static constexpr char nameSeparator[] = ": ";
     static constexpr char placeholderText[] = "-";
+    // The size of the text every label box draws.
+    static constexpr int textPointSize = 10;
     static constexpr double boxOpacity = 0.6;
 
     PositionLabel(CursorBase* cursor, const QString& cursorId, hmi::param::Param* record, int placement,

@@ -636,30 +636,38 @@ private slots:
         QTest::addColumn<QPoint>("a");
         QTest::addColumn<QPoint>("b");
         QTest::addColumn<QPoint>("origin");
-        QTest::newRow("flat, room to the right") << QPoint(50, 80) << QPoint(150, 80) << QPoint(157, 85);
-        QTest::newRow("flat, ends given right to left") << QPoint(150, 80) << QPoint(50, 80) << QPoint(157, 85);
-        QTest::newRow("flat at the top") << QPoint(50, 3) << QPoint(150, 3) << QPoint(157, 17);
-        QTest::newRow("flat, starting left of the view") << QPoint(-80, 80) << QPoint(-20, 80) << QPoint(7, 85);
-        QTest::newRow("flat near the right edge") << QPoint(200, 80) << QPoint(300, 80) << QPoint(135, 67);
+        QTest::addColumn<int>("textWidth");
+        QTest::newRow("flat, room to the right") << QPoint(50, 80) << QPoint(150, 80) << QPoint(157, 85) << 0;
+        QTest::newRow("flat, ends given right to left") << QPoint(150, 80) << QPoint(50, 80) << QPoint(157, 85) << 0;
+        QTest::newRow("flat at the top") << QPoint(50, 3) << QPoint(150, 3) << QPoint(157, 17) << 0;
+        QTest::newRow("flat, starting left of the view") << QPoint(-80, 80) << QPoint(-20, 80) << QPoint(7, 85) << 0;
+        QTest::newRow("flat near the right edge") << QPoint(200, 80) << QPoint(300, 80) << QPoint(135, 67) << 0;
         QTest::newRow("flat near the right edge, near the top")
-            << QPoint(200, 10) << QPoint(300, 10) << QPoint(135, 33);
+            << QPoint(200, 10) << QPoint(300, 10) << QPoint(135, 33) << 0;
         QTest::newRow("flat near the right edge, above the view")
-            << QPoint(200, -20) << QPoint(300, -20) << QPoint(135, -6);
+            << QPoint(200, -20) << QPoint(300, -20) << QPoint(135, -6) << 0;
         QTest::newRow("flat, both ends within 53 of the edge")
-            << QPoint(350, 80) << QPoint(390, 80) << QPoint(282, 67);
-        QTest::newRow("flat, left end far left") << QPoint(30, 80) << QPoint(390, 80) << QPoint(7, 67);
-        QTest::newRow("one pixel") << QPoint(60, 60) << QPoint(60, 60) << QPoint(67, 65);
-        QTest::newRow("upright") << QPoint(100, 20) << QPoint(100, 90) << QPoint(107, 105);
-        QTest::newRow("upright near the bottom") << QPoint(100, 20) << QPoint(100, 180) << QPoint(107, 172);
-        QTest::newRow("upright near the right edge") << QPoint(300, 20) << QPoint(300, 90) << QPoint(282, 105);
-        QTest::newRow("slanted") << QPoint(10, 20) << QPoint(100, 90) << QPoint(7, 12);
+            << QPoint(350, 80) << QPoint(390, 80) << QPoint(282, 67) << 0;
+        QTest::newRow("flat, left end far left") << QPoint(30, 80) << QPoint(390, 80) << QPoint(7, 67) << 0;
+        QTest::newRow("one pixel") << QPoint(60, 60) << QPoint(60, 60) << QPoint(67, 65) << 0;
+        QTest::newRow("upright") << QPoint(100, 20) << QPoint(100, 90) << QPoint(107, 105) << 0;
+        QTest::newRow("upright near the bottom") << QPoint(100, 20) << QPoint(100, 180) << QPoint(107, 172) << 0;
+        QTest::newRow("upright near the right edge") << QPoint(300, 20) << QPoint(300, 90) << QPoint(282, 105) << 0;
+        QTest::newRow("slanted") << QPoint(10, 20) << QPoint(100, 90) << QPoint(7, 12) << 0;
+        // A reading wider than the room kept for a label is placed by its width and stays
+        // inside the view.
+        QTest::newRow("wide, room for a short one only") << QPoint(50, 80) << QPoint(200, 80) << QPoint(7, 67) << 240;
+        QTest::newRow("wide, room for it") << QPoint(50, 80) << QPoint(100, 80) << QPoint(107, 85) << 200;
+        QTest::newRow("wide, near the right edge") << QPoint(350, 80) << QPoint(390, 80) << QPoint(158, 67) << 240;
+        QTest::newRow("wide, upright near the right edge") << QPoint(300, 20) << QPoint(300, 90) << QPoint(198, 105) << 200;
     }
     void labelOrigin()
     {
         QFETCH(QPoint, a);
         QFETCH(QPoint, b);
         QFETCH(QPoint, origin);
-        QCOMPARE(GateLabel::textOrigin(a, b, 400, 200), origin);
+        QFETCH(int, textWidth);
+        QCOMPARE(GateLabel::textOrigin(a, b, 400, 200, textWidth), origin);
     }
 
     // The label's text: the name, then the reading; the extra reading beside it in the peak
