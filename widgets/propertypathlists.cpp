@@ -70,8 +70,10 @@ constexpr FlagRow cursorFlags[] = {
     {"cursorPosition", VORLAN_LABEL("Position"), true},
     {"cursorDetection", VORLAN_LABEL("Detection"), true},
     {"cursorDisplay", VORLAN_LABEL("Display"), true},
+    {"cursorOppositeCorner", VORLAN_LABEL("Opposite corner"), true},
+    {"cursorBoxFindings", VORLAN_LABEL("In the box"), true},
 };
-enum CursorFlag { CursorPosition, CursorDetection, CursorDisplay };
+enum CursorFlag { CursorPosition, CursorDetection, CursorDisplay, CursorOppositeCorner, CursorBoxFindings };
 
 #undef VORLAN_LABEL
 
@@ -333,6 +335,7 @@ enum class Piece : quint8 {
     ScanValue,     // a member of the scan's values record
     BoxFigure,     // a figure of a box's last evaluation
     BoxMaximum,    // a member of the point where a box found its maximum
+    Group,         // the group row of the cursor flag of that index
 };
 
 enum class PointPart : quint8 { PathIndex, StepIndex, UnitScaled };
@@ -359,7 +362,7 @@ constexpr PieceRow measuring(MeasuringPart part)
 
 struct Block
 {
-    PieceRow pieces[13];
+    PieceRow pieces[15];
     int count;
 };
 
@@ -371,15 +374,18 @@ constexpr Block cornerBlock = {
     {{Piece::Coordinate, 0}, {Piece::Coordinate, 1}, {Piece::Coordinate, 2}, {Piece::Coordinate, 3},
      {Piece::CountedPoint, 1, Unless::StyleFiveOrCursorList}},
     5};
-// A box: its two opposite corners, where the second lies for an annotation's box, then
-// what its last evaluation found: the amplitudes, the zone's area, and the law, sample
-// and place on the view's two axes of its maximum.
+// A box: its first corner in the position group; its opposite corner and where the
+// second point lies for an annotation's box in a group of their own, so that the two
+// corners' rows of one name are told apart; then, grouped, what its last evaluation
+// found: the amplitudes, the zone's area, and the law, sample and place on the view's two
+// axes of its maximum.
 constexpr Block boxBlock = {
-    {{Piece::Coordinate, 0}, {Piece::Coordinate, 1}, {Piece::Coordinate, 6}, {Piece::Coordinate, 7},
-     {Piece::CountedPoint, 1, Unless::StyleFiveOrCursorList}, {Piece::BoxFigure, 0}, {Piece::BoxFigure, 1},
-     {Piece::BoxFigure, 2}, {Piece::BoxFigure, 3}, {Piece::BoxMaximum, int(PointPart::PathIndex)},
-     {Piece::BoxMaximum, int(PointPart::StepIndex)}, {Piece::BoxFigure, 4}, {Piece::BoxFigure, 5}},
-    13};
+    {{Piece::Coordinate, 0}, {Piece::Coordinate, 1}, {Piece::Group, CursorOppositeCorner}, {Piece::Coordinate, 6},
+     {Piece::Coordinate, 7}, {Piece::CountedPoint, 1, Unless::StyleFiveOrCursorList}, {Piece::Group, CursorBoxFindings},
+     {Piece::BoxFigure, 0}, {Piece::BoxFigure, 1}, {Piece::BoxFigure, 2}, {Piece::BoxFigure, 3},
+     {Piece::BoxMaximum, int(PointPart::PathIndex)}, {Piece::BoxMaximum, int(PointPart::StepIndex)},
+     {Piece::BoxFigure, 4}, {Piece::BoxFigure, 5}},
+    15};
 // A gate: its start and end, the display mode, its level, then its detection.
 constexpr Block gateBlock = {{point(0, PointPart::StepIndex), point(1, PointPart::StepIndex),
                               measuring(MeasuringPart::GateDisplayMode), point(0, PointPart::UnitScaled),
@@ -548,6 +554,9 @@ void appendKindBlock(ListBuilder& list, const CursorContext& context, int kind)
             break;
         case Piece::BoxFigure:
             list.node(boxFigure(*context.cursor, row.index), true);
+            break;
+        case Piece::Group:
+            list.flag(cursorFlags[row.index]);
             break;
         case Piece::BoxMaximum: {
             auto* cursor = const_cast<CursorNode*>(context.cursor);

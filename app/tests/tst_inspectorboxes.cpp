@@ -6,6 +6,8 @@
 #include "platetruth.h"
 
 #include "app/propertiesdock.h"
+
+#include <QSet>
 #include "app/savefilesdialog.h"
 #include "model/state/annotationcursornode.h"
 #include "model/state/cursormeasurements.h"
@@ -143,6 +145,28 @@ QList<QPair<QString, double>> cursorPropertyRows(VorlanMainWindow* window)
             rows << qMakePair(model->index(row, 0, parent).data().toString(), model->index(row, 1, parent).data().toDouble());
     }
     return rows;
+}
+
+// The labels a group of the cursor properties shows twice, as "group: label".
+QStringList labelsShownTwice(VorlanMainWindow* window)
+{
+    QStringList twice;
+    auto* dock = window->findChild<hmi::app::PropertiesDock*>();
+    hmi::widgets::ParamTreeView* tab = dock ? dock->cursorTab() : nullptr;
+    QAbstractItemModel* model = tab ? tab->model() : nullptr;
+    if (!model)
+        return {QStringLiteral("no cursor properties")};
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex parent = model->index(group, 0);
+        QSet<QString> seen;
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QString label = model->index(row, 0, parent).data().toString();
+            if (seen.contains(label))
+                twice << parent.data().toString() + QStringLiteral(": ") + label;
+            seen.insert(label);
+        }
+    }
+    return twice;
 }
 
 // The value of the last row of that label; none without one.
@@ -361,12 +385,15 @@ private slots:
             {"Amplitude (dB)", 20.0 * std::log10(std::abs(file.signedCode) / double(fullScaleCode)), 0.01},
             {"Path", double(file.law), 0.0},
             {"Step", double(file.sample), 1.0},
-            {"Position 2", file.lateral, 0.2},
-            {"Position 3", file.depth, 0.2},
+            {"Maximum on axis 2", file.lateral, 0.2},
+            {"Maximum on axis 3", file.depth, 0.2},
         };
         // The maximum's law is the last row named "Path", after the corner's own.
         QTRY_VERIFY_WITH_TIMEOUT(lastRowOf(cursorPropertyRows(window), QStringLiteral("Step")), stepTimeoutMs);
         const QList<QPair<QString, double>> listed = cursorPropertyRows(window);
+        // An inspector tells the two corners apart: no group shows one name twice.
+        const QStringList twice = labelsShownTwice(window);
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("the box's properties show twice: %1").arg(twice.join(QLatin1String(", ")))));
         for (const auto& row : propertyRows) {
             const std::optional<double> value = lastRowOf(listed, QLatin1String(row.label));
             QVERIFY2(value && std::abs(*value - row.truth) <= row.tolerance,
@@ -374,7 +401,7 @@ private slots:
                                     .arg(QLatin1String(row.label), value ? QString::number(*value) : QStringLiteral("no row"))
                                     .arg(row.truth)));
         }
-        keepPicture(window->findChild<hmi::app::PropertiesDock*>()->grab().toImage(), QStringLiteral("sector-box-properties"));
+        keepPicture(window->findChild<hmi::app::PropertiesDock*>()->cursorTab()->grab().toImage(), QStringLiteral("sector-box-properties"));
 
         VorlanMainWindow* shown = roundTripSession(window, folder.filePath(QStringLiteral("boxes.vlsession")), 4);
         QVERIFY(shown);

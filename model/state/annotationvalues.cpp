@@ -61,15 +61,15 @@ constexpr Row annotationValueRows[] = {
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalAmplitude2",
                                     "The second amplitude found when the box was last evaluated.")),
     annotationLengthRow("AnnotationCursorNode::EvalPosition0")
-        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition0", "Position 1"))
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition0", "Maximum on axis 1"))
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition0",
                                     "The first coordinate of the evaluated point.")),
     annotationLengthRow("AnnotationCursorNode::EvalPosition1")
-        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition1", "Position 2"))
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition1", "Maximum on axis 2"))
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition1",
                                     "The second coordinate of the evaluated point.")),
     annotationLengthRow("AnnotationCursorNode::EvalPosition2")
-        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition2", "Position 3"))
+        .label(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition2", "Maximum on axis 3"))
         .infoText(QT_TRANSLATE_NOOP("AnnotationCursorNode::EvalPosition2",
                                     "The third coordinate of the evaluated point.")),
     Row("AnnotationCursorNode::EvalBoxValue")

@@ -161,13 +161,13 @@ constexpr Row stateRows[] = {
         .label(QT_TRANSLATE_NOOP("StateModel::ChainPoint", "Point through the chain"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainPoint", "The point mapped through the scan's transform chain.")),
     shownAs(Row("StateModel::ChainX"), LeafClassId::Length)
-        .label(QT_TRANSLATE_NOOP("StateModel::ChainX", "Chain x"))
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainX", "Index (x)"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainX", "The point's x through the scan's transform chain.")),
     shownAs(Row("StateModel::ChainY"), LeafClassId::Length)
-        .label(QT_TRANSLATE_NOOP("StateModel::ChainY", "Chain y"))
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainY", "Scan (y)"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainY", "The point's y through the scan's transform chain.")),
     shownAs(Row("StateModel::ChainZ"), LeafClassId::Length)
-        .label(QT_TRANSLATE_NOOP("StateModel::ChainZ", "Chain z"))
+        .label(QT_TRANSLATE_NOOP("StateModel::ChainZ", "Depth (z)"))
         .infoText(QT_TRANSLATE_NOOP("StateModel::ChainZ", "The point's z through the scan's transform chain.")),
     inUnitOf(Row("StateModel::PartDepth"), LeafClassId::Length)
         .label(QT_TRANSLATE_NOOP("StateModel::PartDepth", "Depth"))

@@ -238,7 +238,7 @@ private slots:
         QVector<bool> conditional;
         const QStringList paths = buildCursorPropertyPaths(scene.file->objectName(), cursor->objectName(), &conditional);
         QCOMPARE(paths.size(), entries);
-        QCOMPARE(optionCount(scene.file), 3);
+        QCOMPARE(optionCount(scene.file), 5);
         QCOMPARE(paths.first(), relativePathTo(&cursor->secondaryTextLeaf, scene.file));
         QCOMPARE(paths.at(1), relativePathTo(&cursor->kind, scene.file));
         QCOMPARE(paths.contains(relativePathTo(&cursor->color, scene.file)), colour);
@@ -278,9 +278,9 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::newRow("point, styles 2 and 3") << 1 << 2 << 3 << false << 8;
         QTest::newRow("point, a style of kind 4") << 1 << 2 << 4 << false << 7;
-        QTest::newRow("box among cursors") << 6 << 2 << 3 << false << 17;
-        QTest::newRow("box among annotations") << 6 << 2 << 3 << true << 18;
-        QTest::newRow("annotation box, a style of kind 5") << 6 << 5 << 3 << true << 17;
+        QTest::newRow("box among cursors") << 6 << 2 << 3 << false << 19;
+        QTest::newRow("box among annotations") << 6 << 2 << 3 << true << 20;
+        QTest::newRow("annotation box, a style of kind 5") << 6 << 5 << 3 << true << 19;
     }
     void conditionalCursorEntries()
     {
