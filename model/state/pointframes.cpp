@@ -305,18 +305,17 @@ std::optional<double> partArcLengthOf(CursorMeasurements* point, const Triple& p
 }
 
 // The arc length of a chain point's axis 0: from the path's first point to the point,
-// less the wedge's reach for scans of kinds 0 and 1; whole numbers. The frames map the
-// path's points, once in the part's axes, into the axes of the part's walls: the arc
-// lengths take them as the frames give them. Swapped back into the path's axes, the
-// depth would count as a distance along the surface.
+// less the wedge's reach for scans of kinds 0 and 1; whole numbers. The frames map in
+// the part's axes; the arcs are measured on the walls, which lie in the axes the rays are
+// traced in (the paths' own): each mapped point is swapped back before it is measured.
 std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyline& path)
 {
     const std::optional<Triple> onPath = pathPointOf(point, path);
     if (!onPath)
         return std::nullopt;
     const ParamHandle k = pointTransformHandle(point, nullptr);
-    const Triple a = mapPoint(k, swapAxes(path.first().point));
-    const Triple b = mapPoint(k, *onPath);
+    const Triple a = swapAxes(mapPoint(k, swapAxes(path.first().point)));
+    const Triple b = swapAxes(mapPoint(k, *onPath));
     const std::optional<double> length = partArcLengthOf(point, a, b, false);
     if (!length || !std::isfinite(*length))
         return std::nullopt;
@@ -329,10 +328,10 @@ std::optional<double> chainArcLength(CursorMeasurements* point, const PathPolyli
         WedgeNode* wedge = probe->wedge();
         wedge->referenceFrame.refresh();
         const hmi::param::Point3 reference = wedge->referencePoint.value();
-        // The wedge's reach is measured at the depth of the path's first point (y is
-        // the height in the part's axes).
-        Triple c = mapPoint(k, {reference.x, reference.y, reference.z});
-        c[1] = a[1];
+        // The wedge's reach is measured in the plane of the path's first point (z is
+        // the scan axis in the walls' axes).
+        Triple c = swapAxes(mapPoint(k, {reference.x, reference.y, reference.z}));
+        c[2] = a[2];
         const std::optional<double> reach = partArcLengthOf(point, a, c, true);
         if (!reach || !std::isfinite(*reach))
             return std::nullopt;
@@ -353,10 +352,12 @@ std::optional<double> pathDepthOf(CursorMeasurements* point)
         return std::nullopt;
     const Triple p = *onPath;
     const ParamHandle h = pointTransformHandle(point, point->pointFrame);
-    // The part's walls lie in the axes the frames map to, so the swap into the path's
-    // axes and back around the projection cancels: A is projected as it is.
+    // The frames map in the part's axes (depth along z); the part's walls lie in the
+    // axes its rays are traced in (depth along -y): the point goes into the walls' axes
+    // to be projected, and back.
     const Triple a = mapPoint(h, p);
-    const Triple c = mapChain(h, fromVector(partSurfacePoint(point, toVector(a))));
+    const Triple b = swapAxes(fromVector(partSurfacePoint(point, toVector(swapAxes(a)))));
+    const Triple c = mapChain(h, b);
     return std::sqrt((c[0] - p[0]) * (c[0] - p[0]) + (c[1] - p[1]) * (c[1] - p[1]) + (c[2] - p[2]) * (c[2] - p[2]));
 }
 
@@ -387,7 +388,7 @@ bool FrameCoordinateLeaf::recompute() const
             const std::optional<Triple> onPath = pathPointOf(point, *path);
             if (!onPath)
                 return false;
-            length = partArcLengthOf(point, Triple{0, 0, 0}, mapPoint(h, *onPath), false);
+            length = partArcLengthOf(point, Triple{0, 0, 0}, swapAxes(mapPoint(h, *onPath)), false);
         } else
             length = chainArcLength(point, *path);
         if (!length)

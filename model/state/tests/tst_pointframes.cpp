@@ -35,18 +35,19 @@ PathPolyline pathThrough(const QVector<Vector3f>& points)
 
 PathPolyline twoLegs()
 {
-    return pathThrough({Vector3f(0, 0, 0), Vector3f(10, 0, 0), Vector3f(10, 0, 10)});
+    return pathThrough({Vector3f(0, 0, 0), Vector3f(10, 0, 0), Vector3f(10, -10, 0)});
 }
 
 // A sound path refracted at the angle (degrees from the normal) that bounces between
-// the surface and the back wall of a part of thickness t, for the given number of legs.
+// the surface and the back wall of a part of thickness t, for the given number of legs;
+// traced as the scan's rays are, with the depth along -y.
 PathPolyline refractedPath(double angle, double t, int legs)
 {
     const double radians = angle * M_PI / 180.0;
     const double leg = t / std::cos(radians);
     QVector<Vector3f> points;
     for (int k = 0; k <= legs; ++k)
-        points.append(Vector3f(float(k * t * std::tan(radians)), 0.0f, float(k % 2 == 1 ? t : 0.0)));
+        points.append(Vector3f(float(k * t * std::tan(radians)), float(k % 2 == 1 ? -t : 0.0), 0.0f));
     PathPolyline path = pathThrough(points);
     for (int k = 0; k <= legs; ++k)
         path[k].cumulativeLength = k * leg;
@@ -88,7 +89,7 @@ private slots:
         QTest::newRow("first entry") << 0.0 << 1 << QVector<float>{0, 0, 0};
         QTest::newRow("first leg") << 5.0 << 1 << QVector<float>{5, 0, 0};
         QTest::newRow("second entry") << 10.0 << 1 << QVector<float>{10, 0, 0};
-        QTest::newRow("second leg") << 15.0 << 2 << QVector<float>{10, 0, 5};
+        QTest::newRow("second leg") << 15.0 << 2 << QVector<float>{10, -5, 0};
         QTest::newRow("beyond the path") << 25.0 << -1 << QVector<float>{};
         QTest::newRow("not a number") << notANumber << -1 << QVector<float>{};
     }
@@ -385,7 +386,7 @@ private slots:
         scene.values->doubleMember(ScanValuesRecord::PathStep).setValue(50.0);
         scene.values->intMember(ScanValuesRecord::ScanFlag).setValue(1);
         scene.values->pathList().setRecords(
-            {pathThrough({Vector3f(0, 0, 0), Vector3f(40, 0, 0), Vector3f(40, 0, 10)})});
+            {pathThrough({Vector3f(0, 0, 0), Vector3f(40, 0, 0), Vector3f(40, -10, 0)})});
         CursorNode* cursor = addCursor(scene, 1, 1);
         CursorMeasurements* point = cursor->point(0);
         point->setPositionFromView(step, 0);
