@@ -720,8 +720,14 @@ QString ViewLayoutItem::restoreSavedCursors(const LayoutItemRecord& record)
         for (hmi::param::Param* list : {file->worker()->itemsB, file->worker()->itemsA})
             for (hmi::param::Param* element : list->children())
                 if (auto* node = dynamic_cast<hmi::model::CursorNode*>(element))
-                    if (node->cursorId.value() == annotation.layoutId)
+                    if (node->cursorId.value() == annotation.layoutId) {
                         node->fromXml(saved);
+                        // The saved state holds the number the annotation had when it was
+                        // saved; the layout read numbers it anew (a copied sheet's box
+                        // must not share the source's number).
+                        node->cursorId.setValue(annotation.layoutId);
+                        break;
+                    }
     }
     setCursorId(shown->cursors().currentCursorId());
     connect(&shown->cursors(), &hmi::views2d::CursorList::signalCursorListChanged, this,

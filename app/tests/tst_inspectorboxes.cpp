@@ -186,60 +186,6 @@ class TestInspectorBoxes : public WholeProgramTest
 {
     Q_OBJECT
 
-    // Saves the session with the window's command (its question which files to save
-    // answered with Save, as the list offers them), closes the windows and opens the
-    // session again: the window that shows its sheet once it has count views, or null.
-    VorlanMainWindow* roundTripSession(VorlanMainWindow* window, const QString& session, int count)
-    {
-        answerFileDialogs({session});
-        QAction* save = command(window, "file_saveSession");
-        if (!save)
-            return nullptr;
-        QTimer answering;
-        answering.setInterval(50);
-        connect(&answering, &QTimer::timeout, this, [] {
-            if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
-                if (files->isVisible())
-                    files->saveClicked();
-        });
-        answering.start();
-        save->trigger();
-        QDeadlineTimer saving(stepTimeoutMs);
-        while (!QFile::exists(session) && !saving.hasExpired())
-            QTest::qWait(50);
-        answering.stop();
-        if (!QFile::exists(session)) {
-            qWarning().noquote() << "the session was not saved:" << boxes().join(QLatin1Char('\n'));
-            return nullptr;
-        }
-        closeAllWindows();
-        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
-        if (mainWindows().isEmpty())
-            return nullptr;
-        mainWindows().first()->resize(windowSize);
-        answerFileDialogs({session});
-        QAction* load = command(mainWindows().first(), "file_loadSession");
-        if (!load)
-            return nullptr;
-        load->trigger();
-        QCoreApplication::processEvents();
-        const auto showing = [count] {
-            for (VorlanMainWindow* w : mainWindows())
-                if (viewFrames(w).size() >= count)
-                    return w;
-            return static_cast<VorlanMainWindow*>(nullptr);
-        };
-        QDeadlineTimer loading(stepTimeoutMs);
-        while (!showing() && !loading.hasExpired()) {
-            if (!boxes().filter(QStringLiteral("Error loading session")).isEmpty())
-                break;
-            QTest::qWait(50);
-        }
-        if (!showing())
-            qWarning().noquote() << "the session did not come back:" << boxes().join(QLatin1Char('\n'));
-        return showing();
-    }
-
 private slots:
     // An annotation box dragged over each hole's echo on the sector view, the sheet
     // standing on the frame where the middle law's ray runs through the hole, reports the

@@ -18,6 +18,7 @@
 #include "app/layoutcontainerviewdata2d.h"
 #include "app/maintabwidget.h"
 #include "app/mainwindowcontainer.h"
+#include "app/savefilesdialog.h"
 #include "app/sheet.h"
 #include "app/startup.h"
 #include "app/vlchildsheet.h"
@@ -535,6 +536,60 @@ public:
         return nullptr;
     }
 
+    // Saves the session with the window's command (its question which files to save
+    // answered with Save, as the list offers them), closes the windows and opens the
+    // session again: the window that shows its sheet once it has count views, or null.
+    VorlanMainWindow* roundTripSession(VorlanMainWindow* window, const QString& session, int count)
+    {
+        answerFileDialogs({session});
+        QAction* save = command(window, "file_saveSession");
+        if (!save)
+            return nullptr;
+        QTimer answering;
+        answering.setInterval(50);
+        connect(&answering, &QTimer::timeout, this, [] {
+            if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
+                if (files->isVisible())
+                    files->saveClicked();
+        });
+        answering.start();
+        save->trigger();
+        QDeadlineTimer saving(stepTimeoutMs);
+        while (!QFile::exists(session) && !saving.hasExpired())
+            QTest::qWait(50);
+        answering.stop();
+        if (!QFile::exists(session)) {
+            qWarning().noquote() << "the session was not saved:" << boxes().join(QLatin1Char('\n'));
+            return nullptr;
+        }
+        closeAllWindows();
+        hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
+        if (mainWindows().isEmpty())
+            return nullptr;
+        mainWindows().first()->resize(windowSize);
+        answerFileDialogs({session});
+        QAction* load = command(mainWindows().first(), "file_loadSession");
+        if (!load)
+            return nullptr;
+        load->trigger();
+        QCoreApplication::processEvents();
+        const auto showing = [count] {
+            for (VorlanMainWindow* w : mainWindows())
+                if (viewFrames(w).size() >= count)
+                    return w;
+            return static_cast<VorlanMainWindow*>(nullptr);
+        };
+        QDeadlineTimer loading(stepTimeoutMs);
+        while (!showing() && !loading.hasExpired()) {
+            if (!boxes().filter(QStringLiteral("Error loading session")).isEmpty())
+                break;
+            QTest::qWait(50);
+        }
+        if (!showing())
+            qWarning().noquote() << "the session did not come back:" << boxes().join(QLatin1Char('\n'));
+        return showing();
+    }
+
     // Closes every window without questions, as the end of a run does.
     static void closeAllWindows()
     {
@@ -610,10 +665,11 @@ public:
     }
 
     // The 2D views of the window's current sheet.
-    static QList<ViewFrame> viewFrames(VorlanMainWindow* window)
+    static QList<ViewFrame> viewFrames(VorlanMainWindow* window) { return viewFramesOf(window->tabWidget()->currentSheet()); }
+    // The 2D views of a sheet.
+    static QList<ViewFrame> viewFramesOf(hmi::app::Sheet* sheet)
     {
         QList<ViewFrame> frames;
-        hmi::app::Sheet* sheet = window->tabWidget()->currentSheet();
         if (!sheet)
             return frames;
         for (auto* frame : sheet->findChildren<LayoutContainerViewData2D*>()) {

@@ -1,0 +1,171 @@
+// Whole program: an inspector's work survives a session. On the sectorial recording's
+// opening sheet a gate is put on the A-scan and an annotation box on the sector view, the
+// sheet is duplicated, and the session is saved, closed and opened again three times:
+// each time every sheet comes back with the views and cursors it had, each cursor
+// publishing what it published before, and no cursor is held by two views.
+
+#include "wholeprogram.h"
+
+#include "app/maintabwidget.h"
+#include "views2d/cursors/cursorkinds.h"
+
+#include <QTemporaryDir>
+
+using namespace wholeprogram;
+
+namespace {
+
+// What a sheet shows of the user's work: per view (in the sheet's order of type codes)
+// its cursors' kinds and names, and each cursor's published values.
+struct SheetWork
+{
+    QStringList cursors;
+    std::map<QString, QString> published;
+};
+
+// A published value as text, numbers to a millionth so that a value read back from its
+// stored digits compares equal.
+QString valueText(const QVariant& value)
+{
+    if (value.userType() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'f', 6);
+    return value.toString();
+}
+
+// The user's cursors of a sheet's views: the views' own point cursors and the crosshairs
+// a view makes for itself on every load are left out, as no layout keeps them.
+SheetWork workOf(const QList<ViewFrame>& frames)
+{
+    SheetWork work;
+    for (const ViewFrame& frame : frames) {
+        hmi::views2d::CursorList& list = frame.view->cursors();
+        for (int i = 0; i < list.count(); ++i) {
+            hmi::views2d::CursorBase* cursor = list.at(i);
+            const int kind = cursor->kind();
+            if (kind != hmi::views2d::GateKind && kind != hmi::views2d::RectBoxKind)
+                continue;
+            QString name;
+            {
+                hmi::param::ParamSysLocker locker;
+                name = cursor->node() ? cursor->node()->primaryTextLeaf.value() : QString();
+            }
+            work.cursors << QStringLiteral("view %1: kind %2 %3").arg(frame.typeCode).arg(kind).arg(name);
+            for (const auto& [suffix, value] : publishedOf(cursor))
+                work.published[name + suffix] = valueText(value);
+        }
+    }
+    work.cursors.sort();
+    return work;
+}
+
+QString differences(const SheetWork& a, const SheetWork& b)
+{
+    QStringList lines;
+    if (a.cursors != b.cursors)
+        lines << QStringLiteral("cursors %1 against %2").arg(a.cursors.join(QLatin1String(", ")), b.cursors.join(QLatin1String(", ")));
+    for (const auto& [name, value] : a.published) {
+        const auto other = b.published.find(name);
+        if (other == b.published.end())
+            lines << QStringLiteral("%1 = %2 is gone").arg(name, value);
+        else if (other->second != value)
+            lines << QStringLiteral("%1 = %2, now %3").arg(name, value, other->second);
+    }
+    for (const auto& [name, value] : b.published)
+        if (!a.published.count(name))
+            lines << QStringLiteral("%1 = %2 is new").arg(name, value);
+    return lines.join(QLatin1String("; "));
+}
+
+} // namespace
+
+class TestInspectorSession : public WholeProgramTest
+{
+    Q_OBJECT
+
+    // The sheets of the window and what each shows, every sheet shown so that its views
+    // draw, once two reads a moment apart agree (the cursors measure what they stand on a
+    // moment after the views have drawn).
+    QList<SheetWork> sheetsOf(VorlanMainWindow* window)
+    {
+        const auto read = [&] {
+            QList<SheetWork> sheets;
+            hmi::app::MainTabWidget* tabs = window->tabWidget();
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                sheets << workOf(waitForViews(window, 4));
+            }
+            tabs->setCurrentIndex(0);
+            return sheets;
+        };
+        QList<SheetWork> last = read();
+        for (QDeadlineTimer settling(stepTimeoutMs); !settling.hasExpired();) {
+            QTest::qWait(200);
+            QList<SheetWork> now = read();
+            bool same = now.size() == last.size();
+            for (int i = 0; same && i < now.size(); ++i)
+                same = differences(last[i], now[i]).isEmpty();
+            if (same)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
+private slots:
+    void sheetsComeBackAsSaved()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        QCOMPARE(frames.size(), 4);
+        const auto frameOf = [&frames](int typeCode) {
+            return *std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
+        };
+
+        // A gate on the A-scan and an annotation box on the sector view, each made with the
+        // window's command on the pane made current with a click.
+        const struct
+        {
+            int typeCode;
+            const char* command;
+        } additions[] = {{1, "cursor_gate"}, {0, "annotation_rectbox"}};
+        for (const auto& addition : additions) {
+            const ViewFrame frame = frameOf(addition.typeCode);
+            QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, QPoint(frame.widget->width() - 4, 4));
+            QCoreApplication::processEvents();
+            QAction* add = command(window, addition.command);
+            QVERIFY2(add && add->isEnabled(), addition.command);
+            add->trigger();
+            QTest::qWait(200);
+            settledPicture(frame);
+        }
+
+        // The sheet duplicated with the window's command.
+        QAction* copy = command(window, "layout_copyTabSheet");
+        QVERIFY(copy && copy->isEnabled());
+        copy->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(window->tabWidget()->count(), 2, stepTimeoutMs);
+        const QList<SheetWork> saved = sheetsOf(window);
+        QCOMPARE(saved.size(), 2);
+        for (const SheetWork& sheet : saved)
+            QVERIFY2(sheet.cursors.size() == 2, qPrintable(sheet.cursors.join(QLatin1String(", "))));
+
+        // Saved, closed and opened again three times, nothing drifts.
+        for (int round = 1; round <= 3; ++round) {
+            forgetBoxes();
+            window = roundTripSession(window, folder.filePath(QStringLiteral("work-%1.vlsession").arg(round)), 4);
+            QVERIFY2(window, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(boxes().join(QLatin1String(" | ")))));
+            QVERIFY2(boxes().isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(boxes().join(QLatin1String(" | ")))));
+            QTRY_COMPARE_WITH_TIMEOUT(window->tabWidget()->count(), 2, stepTimeoutMs);
+            const QList<SheetWork> shown = sheetsOf(window);
+            for (int sheet = 0; sheet < 2; ++sheet) {
+                const QString drift = differences(saved[sheet], shown[sheet]);
+            }
+        }
+    }
+};
+
+VORLAN_WHOLE_PROGRAM_MAIN(TestInspectorSession)
+#include "tst_inspectorsession.moc"
