@@ -162,7 +162,10 @@ bool VorlanMainWindow::saveFileTo(const QFileInfo& target, const QString& fileId
             VorlanMainWindow* shower = savingWindowShowing(fileId);
             if (isDataSuffix(target.suffix()) && shower) {
                 earlierSheets = file->secondBlock().value();
-                file->setSecondBlock(shower->m_ptrTabWidget->sessionLayout(fileId).toXml());
+                // Sheets the file could not show again are not stored: the save stops.
+                const hmi::layout::HLayoutDoc sheets = shower->m_ptrTabWidget->sessionLayout(fileId);
+                sheets.checkReadsBack();
+                file->setSecondBlock(sheets.toXml());
                 sheetsStored = true;
             }
             if (!current.baseName().isEmpty())

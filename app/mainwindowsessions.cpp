@@ -183,6 +183,8 @@ bool VorlanMainWindow::writeSessionFile(const QString& path)
 {
     try {
         hmi::layout::HLayoutDoc doc = m_ptrTabWidget->sessionDoc();
+        // A session that could not be opened again is not written: the file stays as it was.
+        doc.checkReadsBack();
         doc.saveFile(path);
     } catch (const Exception& e) {
         showSessionError(tr("Error saving session"), tr("Error saving session: %1").arg(e.message()), this);

@@ -136,6 +136,7 @@ void MainTabWidget::slotSaveSheet()
             return;
         }
         const QString path = layoutFilePath(folder, doc.name);
+        doc.checkReadsBack();
         doc.saveFile(path);
         logInfo(QStringLiteral("Saved layout file ") + path);
     } catch (const Exception& e) {

@@ -105,6 +105,12 @@ QByteArray HLayoutDoc::toXml() const
     return context.toBytes(*this);
 }
 
+void HLayoutDoc::checkReadsBack() const
+{
+    LayoutXmlContext context;
+    context.readBytes(toXml());
+}
+
 bool HLayoutDoc::isSingleSheet() const
 {
     return kind != SessionLayout && windows.size() == 1 && windows.first().size() == 1 && files.size() == 1;

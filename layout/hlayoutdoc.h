@@ -97,6 +97,9 @@ public:
     void loadXml(const QByteArray& text);
     void saveFile(const QString& path);
     QByteArray toXml() const;
+    // Throws what a read of the written document would throw (Exception code 4), so that
+    // a save can refuse a document it could not open again before it writes anything.
+    void checkReadsBack() const;
     bool isSingleSheet() const;
     // Under the tree lock: each entry takes the id of the open file with its absolute
     // path, and every item the id of its entry.

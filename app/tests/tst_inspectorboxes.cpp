@@ -208,10 +208,9 @@ private slots:
         // A copy of the recording: the box is saved with it.
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        for (const char* suffix : {"vldata", "vlcfg", "kdu"})
-            QVERIFY(QFile::copy(runFile(QStringLiteral("sectorial"), suffix),
-                                folder.filePath(QStringLiteral("plate-sdh.%1").arg(QLatin1String(suffix)))));
-        VorlanMainWindow* window = openRecording(folder.filePath(QStringLiteral("plate-sdh.vldata")));
+        const QString copy = copyOfRun(QStringLiteral("sectorial"), folder.path());
+        QVERIFY(!copy.isEmpty());
+        VorlanMainWindow* window = openRecording(copy);
         QVERIFY(window);
         const QList<ViewFrame> frames = waitForViews(window, 4);
         const auto sectorOf = [](const QList<ViewFrame>& all) {
@@ -401,10 +400,9 @@ private slots:
         const auto closing = qScopeGuard([] { closeAllWindows(); });
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        for (const char* suffix : {"vldata", "vlcfg", "kdu"})
-            QVERIFY(QFile::copy(runFile(QStringLiteral("linear"), suffix),
-                                folder.filePath(QStringLiteral("plate-sdh.%1").arg(QLatin1String(suffix)))));
-        VorlanMainWindow* window = openRecording(folder.filePath(QStringLiteral("plate-sdh.vldata")));
+        const QString copy = copyOfRun(QStringLiteral("linear"), folder.path());
+        QVERIFY(!copy.isEmpty());
+        VorlanMainWindow* window = openRecording(copy);
         QVERIFY(window);
         const auto cscanOf = [](const QList<ViewFrame>& all) {
             return *std::find_if(all.cbegin(), all.cend(), [](const ViewFrame& f) { return f.typeCode == 7; });

@@ -116,7 +116,10 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        // A copy of the recording: the session's save stores its sheets with it.
+        const QString copy = copyOfRun(QStringLiteral("sectorial"), folder.path());
+        QVERIFY(!copy.isEmpty());
+        VorlanMainWindow* window = openRecording(copy);
         QVERIFY(window);
         const QList<ViewFrame> frames = waitForViews(window, 4);
         QCOMPARE(frames.size(), 4);
@@ -143,9 +146,9 @@ private slots:
         }
 
         // The sheet duplicated with the window's command.
-        QAction* copy = command(window, "layout_copyTabSheet");
-        QVERIFY(copy && copy->isEnabled());
-        copy->trigger();
+        QAction* duplicate = command(window, "layout_copyTabSheet");
+        QVERIFY(duplicate && duplicate->isEnabled());
+        duplicate->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(window->tabWidget()->count(), 2, stepTimeoutMs);
         const QList<SheetWork> saved = sheetsOf(window);
         QCOMPARE(saved.size(), 2);

@@ -51,6 +51,7 @@
 #include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHash>
@@ -184,6 +185,17 @@ inline std::optional<QPair<double, double>> rulerSpan(const ViewFrame& frame,
 inline QString runFile(const QString& run, const char* suffix)
 {
     return QStringLiteral(VORLAN_SAMPLE_DATA_DIR "/%1/plate-sdh.%2").arg(run, QLatin1String(suffix));
+}
+
+// A copy of the run's recording, its configuration and its unit data in the folder, for a
+// test that saves what it opens (the fixture's files serve every test): the copy's data
+// file, or an empty path when a file could not be copied.
+inline QString copyOfRun(const QString& run, const QString& folder)
+{
+    for (const char* suffix : {"vldata", "vlcfg", "kdu"})
+        if (!QFile::copy(runFile(run, suffix), QDir(folder).filePath(QStringLiteral("plate-sdh.%1").arg(QLatin1String(suffix)))))
+            return QString();
+    return QDir(folder).filePath(QStringLiteral("plate-sdh.vldata"));
 }
 #endif
 

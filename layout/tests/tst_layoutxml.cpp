@@ -541,6 +541,25 @@ private slots:
                                    "<item height=\"50\" scan=\"0\" type=\"bscanview\"><annotation id=\"8\" type=\"gate\"/></item>"))
             << false << 0 << "" << "";
     }
+    // A document the program holds is checked against the reader before it is written:
+    // one that a read would refuse (two views holding one cursor) throws as the read would.
+    void checkReadsBackAsTheReaderWould()
+    {
+        HLayoutDoc doc;
+        doc.loadXml(layoutText(oneSheet("<item height=\"50\" scan=\"0\" type=\"bscanview\"><cursor id=\"4\" type=\"gate\"/></item>"
+                                        "<item height=\"50\" scan=\"0\" type=\"ascanview\"><cursor id=\"5\" type=\"gate\"/></item>")));
+        doc.checkReadsBack();
+        std::vector<LayoutItemRecord>& items = doc.windows[0][0].items;
+        QCOMPARE(items.size(), size_t(2));
+        items[1].cursors[0].layoutId = items[0].cursors[0].layoutId;
+        try {
+            doc.checkReadsBack();
+            QFAIL("a document with one cursor on two views passed the check");
+        } catch (const hmi::Exception& e) {
+            QCOMPARE(e.code(), 4);
+        }
+    }
+
     // A refusal names the cursors as the file numbers them, not as the reader renumbered
     // them: the user looks for them in the file.
     void refusalNamesTheFilesOwnCursor_data()
