@@ -228,6 +228,7 @@ private slots:
                 return;
             }
             list->setCurrentIndex(entry);
+            keepPicture(editor->grab().toImage(), QStringLiteral("editor-%1").arg(QLatin1String(QTest::currentDataTag())));
             if (apply->isVisible() && apply->isEnabled())
                 apply->click();
         });
