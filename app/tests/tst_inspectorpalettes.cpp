@@ -159,10 +159,10 @@ private slots:
         QVERIFY(amplitudeDefault != grey);
 
         const auto closing = qScopeGuard([this, amplitudeDefault] {
+            // The questions go back to the test's own answers before anything may ask.
+            WholeProgramTest::initTestCase();
             closeAllWindows();
             setDefaultPalette(amplitudeDefault);
-            // The questions go back to the test's own answers.
-            WholeProgramTest::initTestCase();
         });
         VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
         QVERIFY(window);
