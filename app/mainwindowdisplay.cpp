@@ -80,6 +80,18 @@ QString paletteNameOf(const ViewNode* view)
     return view->settings.paletteName.toVariant().toString();
 }
 
+// The 2D view of that name in the open file; null when it has gone. Caller holds the
+// tree lock.
+ViewNode* planeViewNamed(const QString& fileId, const QString& viewId)
+{
+    if (fileId.isEmpty() || viewId.isEmpty())
+        return nullptr;
+    for (ViewNode* view : planeViewsOf(hmi::widgets::openFileNode(fileId)))
+        if (view->objectName() == viewId)
+            return view;
+    return nullptr;
+}
+
 // Runs a dialog made on the heap modally and deletes it, unless the window took it with
 // it meanwhile.
 template <typename Dialog>
@@ -177,6 +189,11 @@ void VorlanMainWindow::slotShowReportOptions()
 void VorlanMainWindow::slotShowPalettesDialog()
 {
     QString paletteName;
+    // The editor gives its palette to the view it was opened for, one that draws with a
+    // palette of its own.
+    const QString fileId = m_currentFileId;
+    const QString viewId = m_currentViewId;
+    bool viewTakesPalette = false;
     {
         ParamSysLocker locker;
         // A view that names no palette of its own draws the default of its scale: the
@@ -188,23 +205,41 @@ void VorlanMainWindow::slotShowPalettesDialog()
             return leaf ? leaf->toVariant().toString() : QString();
         };
         paletteName = defaultOf(false);
-        if (!m_currentFileId.isEmpty() && !m_currentViewId.isEmpty()) {
-            for (ViewNode* view : planeViewsOf(hmi::widgets::openFileNode(m_currentFileId))) {
-                if (view->objectName() != m_currentViewId)
-                    continue;
-                const QString own = paletteNameOf(view);
-                paletteName = own.isEmpty() ? defaultOf(view->settings.scaleMode.value() != 0) : own;
-            }
+        if (ViewNode* view = planeViewNamed(fileId, viewId)) {
+            const QString own = paletteNameOf(view);
+            paletteName = own.isEmpty() ? defaultOf(view->settings.scaleMode.value() != 0) : own;
+            viewTakesPalette = view->settings.paletteName.flag();
         }
     }
     QPointer<hmi::palettes::PalettesDialog> dialog = new hmi::palettes::PalettesDialog(this, QStringLiteral("palettesDialog"));
     dialog->selectPalette(paletteName);
+    dialog->setApplyOffered(viewTakesPalette);
     connect(dialog.data(), &hmi::palettes::PalettesDialog::palettesChanged, this, &VorlanMainWindow::slotPalettesChanged);
+    connect(dialog.data(), &hmi::palettes::PalettesDialog::paletteApplied, this,
+            [fileId, viewId](const QString& name) { applyPaletteToView(fileId, viewId, name); });
     dialog->exec();
     if (!dialog)
         return;
     dialog->disconnect();
     delete dialog.data();
+}
+
+void VorlanMainWindow::applyPaletteToView(const QString& fileId, const QString& viewId, const QString& paletteName)
+{
+    try {
+        // The user's own choice for the view: the palette manager hears of it as of a
+        // choice in the view's properties, and offers it to the view's kind.
+        ParamSysLocker locker;
+        ViewNode* view = planeViewNamed(fileId, viewId);
+        if (!view) {
+            logWarning(QStringLiteral("The palette %1 was not applied: its view was closed").arg(paletteName));
+            return;
+        }
+        hmi::model::ViewItemWriteLock writing(view);
+        view->settings.paletteName.setFromVariant(paletteName);
+    } catch (const Exception& e) {
+        logError(QStringLiteral("Applying the palette %1 failed: %2").arg(paletteName, e.message()));
+    }
 }
 
 void VorlanMainWindow::slotPalettesChanged(const QString& paletteName)

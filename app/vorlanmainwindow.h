@@ -241,6 +241,8 @@ public slots:
     void slotCursorChanged(const QString& fileId, const QString& cursorId);
 
 private:
+    // Gives the view the palette chosen in the palette editor; nothing when it has gone.
+    static void applyPaletteToView(const QString& fileId, const QString& viewId, const QString& paletteName);
     void clearCursorBridges();
     // Owned by the window (children of it) until the next cursor change.
     QList<hmi::ui::BridgeParamAndAction*> m_cursorBridges;

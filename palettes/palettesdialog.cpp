@@ -107,6 +107,7 @@ void PalettesDialogPrivate::newPalette()
     renameButton->setVisible(false);
     scaleList->setEnabled(true);
     selectEntry(QString());
+    dialog->updateApplyButton();
     QGradientStops stops = palettesDialogNewStops(scaleList->currentIndex() != 0);
     ramp->setStops(stops, scaleList->currentIndex() != 0);
     noDataButton->setColor(QColor(QStringLiteral("black")));
@@ -272,6 +273,10 @@ PalettesDialog::PalettesDialog(QWidget* parent, const QString& objectName)
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
+    d->applyButton = new QPushButton(PalettesDialogPrivate::text("Apply to View"), this);
+    d->applyButton->setObjectName(QStringLiteral("applyButton"));
+    d->applyButton->setVisible(false);
+    buttonRow->addWidget(d->applyButton);
     d->saveButton = new QPushButton(PalettesDialogPrivate::text("Save"), this);
     d->saveButton->setObjectName(QStringLiteral("saveButton"));
     d->saveAsButton = new QPushButton(PalettesDialogPrivate::text("Save As..."), this);
@@ -295,6 +300,7 @@ PalettesDialog::PalettesDialog(QWidget* parent, const QString& objectName)
     connect(d->saveButton, &QPushButton::clicked, this, &PalettesDialog::slotSaveBtn);
     connect(d->saveAsButton, &QPushButton::clicked, this, &PalettesDialog::slotSaveAsBtn);
     connect(d->closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(d->applyButton, &QPushButton::clicked, this, &PalettesDialog::slotApplyBtn);
     for (SpecialColorButton* button : {d->noDataButton, d->noIftButton, d->filteredButton})
         connect(button, &QPushButton::clicked, this, &PalettesDialog::onSpecialColorButtonClicked);
     connect(d->ramp, &PaletteColor::rampChanged, this, &PalettesDialog::onPaletteChanged);
@@ -315,6 +321,18 @@ PalettesDialog::~PalettesDialog()
 QComboBox* PalettesDialog::paletteList() const
 {
     return d->paletteList;
+}
+
+void PalettesDialog::setApplyOffered(bool offered)
+{
+    d->applyOffered = offered;
+    d->applyButton->setVisible(offered);
+    updateApplyButton();
+}
+
+void PalettesDialog::updateApplyButton()
+{
+    d->applyButton->setEnabled(d->applyOffered && !d->editedKey.isEmpty());
 }
 
 void PalettesDialog::selectPalette(const QString& name)
@@ -355,6 +373,7 @@ void PalettesDialog::showPalette(const Palette& palette)
     d->renameButton->setVisible(!d->readOnly);
     d->filePath = palette.filePath;
     d->editedKey = palette.name;
+    updateApplyButton();
 }
 
 bool PalettesDialog::maybeSave()
@@ -559,6 +578,24 @@ void PalettesDialog::slotExportPaletteBtn()
     }
     d->setModified(false);
     d->showStatus(palettesDialogText("Palette '%1' saved as '%2'.").arg(palette.name, path));
+}
+
+void PalettesDialog::slotApplyBtn()
+{
+    if (!d->applyOffered || !maybeSave())
+        return;
+    // After a save the edited palette is the stored one; after Discard Changes the editor
+    // goes back to the stored one, which is what the view is given.
+    const auto stored = paletteStore().constFind(d->editedKey);
+    if (d->editedKey.isEmpty() || stored == paletteStore().cend())
+        return;
+    if (d->ramp->isModified()) {
+        showPalette(*stored);
+        d->setModified(false);
+    }
+    const QString name = stored.key();
+    d->showStatus(palettesDialogText("Palette '%1' applied to the view.").arg(name));
+    emit paletteApplied(name);
 }
 
 void PalettesDialog::slotImportPaletteBtn()

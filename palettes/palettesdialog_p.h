@@ -58,6 +58,7 @@ public:
     QPushButton* saveButton = nullptr;
     QPushButton* saveAsButton = nullptr;
     QPushButton* closeButton = nullptr;
+    QPushButton* applyButton = nullptr;
 
     // The edited palette may not be overwritten (built in, or the new-palette state).
     bool readOnly = true;
@@ -67,6 +68,7 @@ public:
     QString editedKey;
     // Set while a confirmed close runs through reject(), which must not ask again.
     bool closeConfirmed = false;
+    bool applyOffered = false;
 };
 
 } // namespace hmi::palettes

@@ -7,6 +7,7 @@
 #include "layout/layoutlibrary.h"
 #include "layout/layoutsheetwidget.h"
 #include "model/config/encodersetupnode.h"
+#include "model/config/inspectionnode.h"
 #include "model/config/probelist.h"
 #include "model/config/probenode.h"
 #include "model/config/scanentry.h"
@@ -318,7 +319,11 @@ void ConfigTreeItem::rebuildScanEntries()
                     plans.append({scan->objectName(), scan->label(), scan->scanKindCode(),
                                   hmi::layout::LayoutLibrary::scanProfile(scan, encoderMode)});
             }
-            multiScan = node->config()->scans()->elementCount() > 1;
+            // The inspection's own count of its scans decides, computed again first when
+            // it is due.
+            hmi::model::InspectionNode* inspection = node->config()->inspection();
+            hmi::param::ForwardingParam* counted = inspection ? inspection->scanList() : nullptr;
+            multiScan = counted && counted->value() > 1;
         }
         if (multiScan) {
             try {

@@ -1,12 +1,17 @@
 // An inspector picks another colour palette for a view from the view's menu: the view is
-// drawn in that palette's colours, and the palette editor opens on it.
+// drawn in that palette's colours, and the palette editor opens on it. From the editor he
+// gives the current view a palette, and answers whether the other views of its kind and
+// the kind's default take it too.
 
 #include "wholeprogram.h"
 
+#include "model/document/rootsection.h"
 #include "model/palettes/palettestore.h"
+#include "model/state/viewnode.h"
 #include "palettes/palettesdialog.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -28,6 +33,43 @@ bool pickPalette(const ViewFrame& frame, const QString& name)
             return submenu == QLatin1String("Palette") && entry->text() == name;
         });
     });
+}
+
+// The share of the picture's pixels whose colour lies on the palette's ramp.
+double shareOnRamp(const QImage& picture, const QGradientStops& stops)
+{
+    PaletteScale ramp(stops);
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    qint64 on = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            on += ramp.fraction(image.pixel(x, y)) >= 0.0 ? 1 : 0;
+    return image.isNull() ? 0.0 : double(on) / (double(image.width()) * image.height());
+}
+
+QString defaultPaletteOf(int kind)
+{
+    hmi::param::ParamSysLocker locker;
+    hmi::model::RootSection* prefs = hmi::model::rootSectionNode();
+    hmi::param::Param* leaf =
+        prefs ? prefs->childNamed(kind == 0 ? QStringLiteral("defaultPalette") : QStringLiteral("defaultDepthPalette"))
+              : nullptr;
+    return leaf ? leaf->toVariant().toString() : QString();
+}
+
+void setDefaultPalette(const QString& name)
+{
+    hmi::param::ParamSysLocker locker;
+    if (hmi::model::RootSection* prefs = hmi::model::rootSectionNode())
+        if (hmi::param::Param* leaf = prefs->childNamed(QStringLiteral("defaultPalette")))
+            leaf->setFromVariant(name);
+}
+
+QString paletteLeafOf(const ViewFrame& frame)
+{
+    hmi::param::ParamSysLocker locker;
+    hmi::model::ViewNode* node = frame.view->viewNode();
+    return node ? node->settings.paletteName.toVariant().toString() : QString();
 }
 
 } // namespace
@@ -91,6 +133,131 @@ private slots:
         editor->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), stepTimeoutMs);
         QCOMPARE(opened, grey);
+    }
+
+    // The sector view is given the grey palette from the editor; the C-scan, of the same
+    // (amplitude) kind, takes it too when the answer says so, and so does the default.
+    void editorAppliesPaletteToTheView_data()
+    {
+        QTest::addColumn<int>("answerRole");
+        QTest::addColumn<bool>("othersTakeIt");
+        QTest::addColumn<bool>("becomesDefault");
+        QTest::newRow("this view only") << int(QMessageBox::NoRole) << false << false;
+        QTest::newRow("every view of its kind") << int(QMessageBox::YesRole) << true << false;
+        QTest::newRow("and the kind's default") << int(QMessageBox::ApplyRole) << true << true;
+    }
+    void editorAppliesPaletteToTheView()
+    {
+        QFETCH(int, answerRole);
+        QFETCH(bool, othersTakeIt);
+        QFETCH(bool, becomesDefault);
+        const QString grey = QStringLiteral("Grey");
+        const hmi::model::Palette stored = hmi::model::paletteStore().value(grey);
+        QVERIFY2(stored.stops.size() >= 2, "no grey palette is stored");
+        const QString amplitudeDefault = defaultPaletteOf(0);
+        QVERIFY(!amplitudeDefault.isEmpty());
+        QVERIFY(amplitudeDefault != grey);
+
+        const auto closing = qScopeGuard([this, amplitudeDefault] {
+            // The questions go back to the test's own answers before anything may ask.
+            WholeProgramTest::initTestCase();
+            closeAllWindows();
+            setDefaultPalette(amplitudeDefault);
+        });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        const QList<ViewFrame> frames = waitForViews(window, 4);
+        const auto frameOf = [&frames](int typeCode) {
+            const auto found = std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
+            return found == frames.cend() ? std::optional<ViewFrame>() : std::optional<ViewFrame>(*found);
+        };
+        const std::optional<ViewFrame> sector = frameOf(0);
+        const std::optional<ViewFrame> cScan = frameOf(7);
+        QVERIFY(sector && cScan);
+        const double sectorBefore = shareOnRamp(settledPicture(*sector), stored.stops);
+        const double cScanBefore = shareOnRamp(settledPicture(*cScan), stored.stops);
+        QVERIFY2(sectorBefore < 0.9 && cScanBefore < 0.9,
+                 qPrintable(QStringLiteral("before: %1 and %2 of the pixels lie on the grey ramp").arg(sectorBefore).arg(cScanBefore)));
+
+        // The sector view becomes the current one.
+        const std::optional<QPoint> off = pixelOffCursors(*sector);
+        QVERIFY(off);
+        QTest::mouseClick(sector->widget, Qt::LeftButton, Qt::NoModifier, *off);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->currentViewId(), sector->view->viewNode()->objectName());
+
+        // Real boxes, answered as a user does: the editor picks the palette and applies it,
+        // the question gets the row's answer, then the editor is closed.
+        hmi::setMessageBoxPresenter({});
+        QStringList questions;
+        QStringList offered;
+        bool applied = false;
+        bool closed = false;
+        QTimer answering;
+        answering.setInterval(50);
+        connect(&answering, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                questions << box->text();
+                QAbstractButton* chosen = nullptr;
+                for (QAbstractButton* button : box->buttons()) {
+                    offered << button->text();
+                    if (box->buttonRole(button) == QMessageBox::ButtonRole(answerRole))
+                        chosen = button;
+                }
+                if (chosen)
+                    chosen->click();
+                else
+                    box->reject();
+                return;
+            }
+            auto* editor = qobject_cast<hmi::palettes::PalettesDialog*>(modal);
+            if (!editor)
+                return;
+            if (applied) {
+                closed = true;
+                editor->close();
+                return;
+            }
+            applied = true;
+            auto* apply = editor->findChild<QPushButton*>(QStringLiteral("applyButton"));
+            QComboBox* list = editor->paletteList();
+            const int entry = list->findData(grey);
+            if (!apply || entry < 0) {
+                editor->close();
+                return;
+            }
+            list->setCurrentIndex(entry);
+            keepPicture(editor->grab().toImage(), QStringLiteral("editor-%1").arg(QLatin1String(QTest::currentDataTag())));
+            if (apply->isVisible() && apply->isEnabled())
+                apply->click();
+        });
+        answering.start();
+        QAction* editorCommand = command(window, "edit_palettes");
+        QVERIFY(editorCommand);
+        editorCommand->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(closed, stepTimeoutMs);
+        answering.stop();
+
+        // Another view of its kind is open: the three-answer question.
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(offered.size(), 3);
+        QCOMPARE(paletteLeafOf(*sector), grey);
+        QCOMPARE(paletteLeafOf(*cScan) == grey, othersTakeIt);
+        QCOMPARE(defaultPaletteOf(0) == grey, becomesDefault);
+
+        const QImage sectorAfter = settledPicture(*sector);
+        const QImage cScanAfter = settledPicture(*cScan);
+        keepPicture(sector->frame->grab().toImage(), QStringLiteral("editor-sector-%1").arg(QLatin1String(QTest::currentDataTag())));
+        keepPicture(cScan->frame->grab().toImage(), QStringLiteral("editor-cscan-%1").arg(QLatin1String(QTest::currentDataTag())));
+        // The cursors' lines and labels keep their colours: a few pixels.
+        const double sectorOn = shareOnRamp(sectorAfter, stored.stops);
+        QVERIFY2(sectorOn > 0.97, qPrintable(QStringLiteral("%1 of the sector view lies on the grey ramp").arg(sectorOn)));
+        const double cScanOn = shareOnRamp(cScanAfter, stored.stops);
+        if (othersTakeIt)
+            QVERIFY2(cScanOn > 0.97, qPrintable(QStringLiteral("%1 of the C-scan lies on the grey ramp").arg(cScanOn)));
+        else
+            QVERIFY2(cScanOn < 0.9, qPrintable(QStringLiteral("the C-scan turned grey: %1").arg(cScanOn)));
     }
 };
 

@@ -433,6 +433,68 @@ private slots:
         QCOMPARE(paletteStore().keys(), QStringList{"B"});
     }
 
+    // Apply gives the view the palette as stored: an edit is saved first, or dropped, or
+    // the user goes on editing and nothing is applied.
+    void applyGivesTheStoredPalette_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QStringList>("applied");
+        QTest::addColumn<int>("storedStops");
+        QTest::addColumn<bool>("stillEdited");
+        QTest::newRow("unedited") << QString() << QStringList{"A"} << 3 << false;
+        QTest::newRow("edit saved first") << "&Save" << QStringList{"A"} << 4 << false;
+        QTest::newRow("edit discarded") << "&Discard Changes" << QStringList{"A"} << 3 << false;
+        QTest::newRow("edit kept") << "&Cancel" << QStringList() << 3 << true;
+    }
+    void applyGivesTheStoredPalette()
+    {
+        QFETCH(QString, click);
+        QFETCH(QStringList, applied);
+        QFETCH(int, storedStops);
+        QFETCH(bool, stillEdited);
+        storeUserPalette(paletteOf("A", notMirrored), "A.xml");
+        openDialog();
+        QStringList heard;
+        connect(m_dialog.get(), &PalettesDialog::paletteApplied, this, [&heard](const QString& name) { heard << name; });
+        m_dialog->setApplyOffered(true);
+        choose("A");
+        if (!click.isEmpty())
+            editRamp();
+        m_click = click;
+        QVERIFY(button("applyButton")->isEnabled());
+        QTest::mouseClick(button("applyButton"), Qt::LeftButton);
+
+        QCOMPARE(heard, applied);
+        QCOMPARE(m_boxes.size(), click.isEmpty() ? 0 : 1);
+        QCOMPARE(int(paletteStore().value("A").stops.size()), storedStops);
+        QCOMPARE(ramp()->isModified(), stillEdited);
+        // What the editor shows is what the view was given.
+        QCOMPARE(int(ramp()->stops().size()), stillEdited ? 4 : storedStops);
+        QCOMPARE(m_dialog->windowTitle(), stillEdited ? QStringLiteral("Palette Editor *") : QStringLiteral("Palette Editor"));
+    }
+
+    // Apply is there only while there is a view to apply to, and only for a stored palette.
+    void applyOfferedForAStoredPalette()
+    {
+        storeUserPalette(paletteOf("A", notMirrored), "A.xml");
+        openDialog();
+        QPushButton* apply = button("applyButton");
+        QVERIFY(apply);
+        QVERIFY(!apply->isVisible());
+        choose("A");
+        QVERIFY(!apply->isVisible());
+        m_dialog->setApplyOffered(true);
+        QVERIFY(apply->isVisible());
+        QVERIFY(apply->isEnabled());
+        choose(QString());
+        QCOMPARE(m_dialog->paletteList()->currentIndex(), 0);
+        QVERIFY(!apply->isEnabled());
+        choose("A");
+        QVERIFY(apply->isEnabled());
+        m_dialog->setApplyOffered(false);
+        QVERIFY(!apply->isVisible());
+    }
+
     void specialColourAloneMarksNothing()
     {
         storeUserPalette(paletteOf("A", notMirrored), "A.xml");

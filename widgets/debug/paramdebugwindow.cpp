@@ -129,6 +129,28 @@ bool debugWindowConnectRow(QObject* sender, const char* signal, QObject* target,
     return bool(QObject::connect(sender, signalMethod, target, target->metaObject()->method(index)));
 }
 
+// The rows below parent whose first column holds the text (in any case), in the model's
+// order: each row before the rows below it. The model makes its rows as they are first
+// shown; the rows not made yet are made on the way, or a fresh window would find nothing
+// below its top rows.
+void collectMatches(QAbstractItemModel* model, const QModelIndex& parent, const QString& text, QModelIndexList& matches)
+{
+    while (model->canFetchMore(parent)) {
+        const int before = model->rowCount(parent);
+        model->fetchMore(parent);
+        if (model->rowCount(parent) == before)
+            break;
+    }
+    const int rows = model->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (index.data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive))
+            matches << index;
+        if (model->hasChildren(index))
+            collectMatches(model, index, text, matches);
+    }
+}
+
 } // namespace
 
 ParamDebugWindow::ParamDebugWindow()
@@ -381,8 +403,8 @@ void ParamDebugWindow::findText(const QString& text)
     QAbstractItemModel* model = view ? view->model() : nullptr;
     if (!model)
         return;
-    const QModelIndexList matches = model->match(model->index(0, 0), Qt::DisplayRole, text, -1,
-                                                 Qt::MatchContains | Qt::MatchRecursive);
+    QModelIndexList matches;
+    collectMatches(model, QModelIndex(), text, matches);
     if (matches.isEmpty())
         return;
     for (QModelIndex index = matches.first(); index.isValid(); index = index.parent())

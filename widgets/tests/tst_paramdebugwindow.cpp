@@ -285,6 +285,40 @@ private slots:
             QVERIFY2(view->isExpanded(index), qPrintable(index.data().toString()));
     }
 
+    // A fresh window has made only its top rows: the search finds the rows below them,
+    // in the model's order, and opens the way to each.
+    void searchFindsRowsNotYetShown_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("returns");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("first match, two levels down") << "inn" << 0 << "/testTree/group/inner";
+        QTest::newRow("next match in another folded branch") << "inn" << 1 << "/testTree/folded/innerB";
+        QTest::newRow("a single match below a folded leaf") << "innerB" << 0 << "/testTree/folded/innerB";
+        QTest::newRow("upper case finds it too") << "INNERB" << 0 << "/testTree/folded/innerB";
+    }
+    void searchFindsRowsNotYetShown()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, returns);
+        QFETCH(QString, current);
+        smalltree::makeTree();
+        ParamDebugWindow window;
+        QTreeView* view = window.treeView();
+        auto* model = qobject_cast<ParamTreeModel*>(view->model());
+        QVERIFY(model);
+
+        QTest::keyClicks(window.searchEdit(), typed);
+        for (int i = 0; i < returns; ++i)
+            QTest::keyClick(window.searchEdit(), Qt::Key_Return);
+
+        ParamSysLocker locker;
+        const Param* node = model->nodeForIndex(view->currentIndex());
+        QCOMPARE(node ? node->path() : QString(), current);
+        for (QModelIndex index = view->currentIndex().parent(); index.isValid(); index = index.parent())
+            QVERIFY2(view->isExpanded(index), qPrintable(index.data().toString()));
+    }
+
     void checkBoxOpensTwoLevels()
     {
         smalltree::makeTree();
