@@ -35,7 +35,8 @@ SaveFilesDialog::SaveFilesDialog(QWidget* parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("treeWidget"));
     m_tree->setColumnCount(2);
-    m_tree->setHeaderLabels({QStringLiteral("1"), QStringLiteral("2")});
+    // The columns say what they hold: the file's name and the folder it lies in.
+    m_tree->setHeaderLabels({tr("File"), tr("Folder")});
     m_tree->setIndentation(0);
     m_tree->setSelectionMode(QAbstractItemView::MultiSelection);
     m_layout->addWidget(m_message);

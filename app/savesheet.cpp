@@ -130,6 +130,10 @@ void MainTabWidget::slotSaveSheet()
         }
         doc.name = dialog.name();
         doc.description = dialog.description();
+        // The sheet is written with a name a person gave it: the sheet's own, else the
+        // layout's.
+        if (!doc.windows.isEmpty() && !doc.windows.first().isEmpty())
+            doc.windows.first().first().name = isDefaultSheetName(tabName) ? doc.name : tabName;
         const QString folder = userLayoutsFolderPath();
         if (!QDir().mkpath(folder)) {
             showMessageBox(MessageCritical, failure + tr("Could not create directory %1.").arg(folder), tr("Error"));

@@ -9,6 +9,7 @@
 #include "app/maintabwidget.h"
 #include "views2d/cursors/cursorkinds.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace wholeprogram;
@@ -167,6 +168,73 @@ private slots:
                 const QString drift = differences(saved[sheet], shown[sheet]);
             }
         }
+    }
+
+    // A file the inspector only looked at, or saved with the session and not touched
+    // since, closes with the plain question: nothing of it is unsaved.
+    void closingAsksOnlyAboutChanges_data()
+    {
+        QTest::addColumn<bool>("work");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("looked at") << false << false << false;
+        QTest::newRow("a gate added") << true << false << true;
+        QTest::newRow("a gate added, the session saved") << true << true << false;
+    }
+    void closingAsksOnlyAboutChanges()
+    {
+        QFETCH(bool, work);
+        QFETCH(bool, saved);
+        QFETCH(bool, unsaved);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = copyOfRun(QStringLiteral("sectorial"), folder.path());
+        QVERIFY(!copy.isEmpty());
+        VorlanMainWindow* window = openRecording(copy);
+        QVERIFY(window);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        QList<ViewFrame> frames = waitForViews(window, 4);
+        // Looking: the frame bar stepped along the scan and back.
+        hmi::app::AnalysisBar* frameBar = frameBarOf(frames);
+        QVERIFY(frameBar);
+        typeInto(frameBar, 30);
+        typeInto(frameBar, 0);
+        waitForViews(window, 4);
+        if (work) {
+            const ViewFrame ascan = *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 1; });
+            QTest::mouseClick(ascan.widget, Qt::LeftButton, Qt::NoModifier, QPoint(ascan.widget->width() - 4, 4));
+            QCoreApplication::processEvents();
+            command(window, "cursor_gate")->trigger();
+            QTest::qWait(200);
+            settledPicture(ascan);
+        }
+        if (saved) {
+            QTimer answering;
+            answering.setInterval(50);
+            connect(&answering, &QTimer::timeout, this, [] {
+                if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
+                    if (files->isVisible())
+                        files->saveClicked();
+            });
+            answering.start();
+            const QString session = folder.filePath(QStringLiteral("work.vlsession"));
+            answerFileDialogs({session});
+            command(window, "file_saveSession")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session), stepTimeoutMs);
+            answering.stop();
+            waitForViews(window, 4);
+        }
+        forgetBoxes();
+        setAnswer(int(QMessageBox::Cancel));
+        command(window, "file_closeFile")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes().isEmpty(), stepTimeoutMs);
+        setAnswer(int(QMessageBox::Ok));
+        const QString question = boxes().first();
+        // Known: a data file's sheets are not yet compared with what the file holds, so a
+        // data file is always said to have unsaved changes.
+        if (!unsaved)
+            QEXPECT_FAIL("", "a data file is always offered for saving", Continue);
+        QVERIFY2(question.contains(QLatin1String("unsaved changes")) == unsaved, qPrintable(question));
     }
 };
 

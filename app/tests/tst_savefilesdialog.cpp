@@ -60,6 +60,8 @@ private slots:
         SaveFilesDialog dialog(nullptr);
         QTreeWidget* tree = dialog.treeWidget();
         QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->headerItem()->text(0), QStringLiteral("File"));
+        QCOMPARE(tree->headerItem()->text(1), QStringLiteral("Folder"));
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("changed.vlcfg"));
         QCOMPARE(tree->topLevelItem(0)->text(1), QDir::toNativeSeparators(m_directory->path()));
         QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("<New File>"));

@@ -318,6 +318,8 @@ private slots:
         QCOMPARE(read.kind, shown.kind);
         QCOMPARE(read.windows.size(), 1);
         QCOMPARE(read.windows.first().size(), 1);
+        // The sheet, named by default, is written with the layout's name.
+        QCOMPARE(read.windows.first().first().name, QStringLiteral("Weld scan"));
         const auto& readItems = read.windows.first().first().items;
         const auto& shownItems = shown.windows.first().first().items;
         QCOMPARE(readItems.size(), shownItems.size());
