@@ -272,26 +272,30 @@ const QColor encoderOriginColour = Qt::blue;
 const QColor plainOriginColour = Qt::red;
 
 // The code a layout record gives a cursor, by which the view makes it again
-// (ViewBase::createCursorByKind); -1 for the cursors a view makes for itself on every load
-// (the crosshairs, the curves and the scan gate), which are not saved.
+// (ViewBase::createCursorByKind): the cursor's own kind code, which the layout writes as the
+// kind's name; -1 for the cursors a view makes for itself on every load (the crosshairs,
+// the curves and the scan gate), which are not saved.
 int recordKindOfCursor(int kind)
 {
     using namespace hmi::views2d;
     switch (kind) {
-    case CartesianKind: return 0;
-    case SegmentLineKind: return 1;
-    case AngularKind: return 2;
-    case FreehandKind: return 4;
-    case GateKind: return 5;
-    case RectBoxKind: return 6;
-    case AngularBoxKind: return 7;
-    case HyperbolicKind: return 8;
-    case FrameExtractorKind: return 10;
-    default: return -1;
+    case CartesianKind:
+    case SegmentLineKind:
+    case AngularKind:
+    case FreehandKind:
+    case GateKind:
+    case RectBoxKind:
+    case AngularBoxKind:
+    case HyperbolicKind:
+    case FrameExtractorKind:
+        return kind;
+    default:
+        return -1;
     }
 }
-// The record code of the view's own bound cursor: it is numbered again, not made.
-constexpr int ownCursorRecordKind = 3;
+// The record code of the view's own bound cursor, which no cursor class has: it is
+// numbered again, not made.
+constexpr int ownCursorRecordKind = 0;
 
 // The header texts of a gate, by its display mode: the peak (0) or the first crossing (1).
 const QString gateArrowRight = QStringLiteral("\u21D2");

@@ -96,18 +96,19 @@ enum class CursorMaker {
     Annotation
 };
 
-// Indexed by the kind code.
+// Indexed by the cursor kind code a layout record names its cursor by (its name there is
+// the kind's own), so that each code makes a cursor of that kind.
 constexpr CursorMaker cursorMakers[] = {
-    CursorMaker::Cartesian,      // 0
-    CursorMaker::Point,          // 1
-    CursorMaker::Angular,        // 2
-    CursorMaker::Own,            // 3
+    CursorMaker::Own,            // 0: no cursor class has it; the view's own cursor
+    CursorMaker::Cartesian,      // 1
+    CursorMaker::Point,          // 2: the segment line
+    CursorMaker::Angular,        // 3
     CursorMaker::Freehand,       // 4
     CursorMaker::Gate,           // 5
     CursorMaker::RectBox,        // 6
     CursorMaker::AngularBox,     // 7
-    CursorMaker::Hyperbolic,     // 8
-    CursorMaker::ExtraKind,      // 9
+    CursorMaker::ExtraKind,      // 8: no cursor class has it
+    CursorMaker::Hyperbolic,     // 9
     CursorMaker::FrameExtractor, // 10
     CursorMaker::DefaultPoint,   // 11
     CursorMaker::Default,        // 12

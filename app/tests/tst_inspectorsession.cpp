@@ -9,6 +9,8 @@
 #include "app/maintabwidget.h"
 #include "views2d/cursors/cursorkinds.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -57,6 +59,22 @@ SheetWork workOf(const QList<ViewFrame>& frames)
     }
     work.cursors.sort();
     return work;
+}
+
+// The kinds of the cursor and annotation records a layout file holds, as "cursor gate".
+QStringList cursorKindsIn(const QString& path)
+{
+    QFile file(path);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        return {QStringLiteral("unreadable")};
+    QStringList kinds;
+    for (const char* tag : {"cursor", "annotation"}) {
+        const QDomNodeList records = document.elementsByTagName(QLatin1String(tag));
+        for (int i = 0; i < records.count(); ++i)
+            kinds << QLatin1String(tag) + QLatin1Char(' ') + records.at(i).toElement().attribute(QStringLiteral("type"));
+    }
+    return kinds;
 }
 
 QString differences(const SheetWork& a, const SheetWork& b)
@@ -163,6 +181,17 @@ private slots:
             QVERIFY2(window, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(boxes().join(QLatin1String(" | ")))));
             QVERIFY2(boxes().isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(boxes().join(QLatin1String(" | ")))));
             QTRY_COMPARE_WITH_TIMEOUT(window->tabWidget()->count(), 2, stepTimeoutMs);
+            if (round == 1) {
+                // The session names each cursor by its kind: the sheet's crosshair, the
+                // views' own cursors, the gate and the box, nothing else.
+                const QStringList kinds = cursorKindsIn(folder.filePath(QStringLiteral("work-1.vlsession")));
+                QVERIFY2(kinds.contains(QLatin1String("cursor gate")) && kinds.contains(QLatin1String("annotation rectbox"))
+                             && kinds.contains(QLatin1String("cursor cartesian")),
+                         qPrintable(kinds.join(QLatin1String(", "))));
+                for (const QString& kind : kinds)
+                    QVERIFY2(QStringList({"cursor gate", "annotation rectbox", "cursor cartesian", "cursor none"}).contains(kind),
+                             qPrintable(kinds.join(QLatin1String(", "))));
+            }
             const QList<SheetWork> shown = sheetsOf(window);
             for (int sheet = 0; sheet < 2; ++sheet) {
                 const QString drift = differences(saved[sheet], shown[sheet]);

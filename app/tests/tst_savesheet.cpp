@@ -298,7 +298,7 @@ private slots:
             LayoutSheet described = sheet->describeLayout();
             // The view gets two cursors (its own, numbered again, and a crosshair) and an
             // annotation box (the one kind a view makes as an annotation).
-            described.items.front().cursors = {LayoutCursorRecord(3, 12), LayoutCursorRecord(0, 13)};
+            described.items.front().cursors = {LayoutCursorRecord(0, 12), LayoutCursorRecord(1, 13)};
             described.items.front().annotations = {LayoutCursorRecord(6, 14)};
             doc.windows.append({described});
             sheet->loadSheetEntry(doc, 0);
@@ -329,7 +329,7 @@ private slots:
             QVERIFY(readItems[i].annotations.empty());
         }
         QCOMPARE(readItems.front().cursors.size(), size_t(2));
-        QCOMPARE(readItems.front().cursors.front().cursorKind, 3);
+        QCOMPARE(readItems.front().cursors.front().cursorKind, 0);
         // The sheet itself keeps its annotation.
         QCOMPARE(sheet->toLayoutDoc().windows.first().first().items.front().annotations.size(), size_t(1));
         hmi::layout::LayoutLibrary library(layoutsFolder());

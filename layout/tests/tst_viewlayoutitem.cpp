@@ -16,6 +16,7 @@
 #include "layout/stlayoutcontext.h"
 #include "layout/viewfactory.h"
 #include "layout/viewlayoutitem.h"
+#include "model/state/kindnames.h"
 #include "model/config/encoderaxisnode.h"
 #include "model/config/encodersetupnode.h"
 #include "model/config/inspectionnode.h"
@@ -875,11 +876,13 @@ private slots:
         QCOMPARE(saved.contentId, 7);
         QVERIFY(saved.standalone);
         QCOMPARE(saved.state.documentElement().tagName(), QStringLiteral("options"));
-        // The record's code of a cartesian cursor, beside the view's own cursor (code 3).
+        // The record names each cursor by its kind: the view's own cursor (code 0, which no
+        // cursor class has), then the cartesian cursor (its kind code 1), as the layout
+        // writes them ("none", "cartesian").
         QStringList kinds;
         for (const hmi::layout::LayoutCursorRecord& cursor : saved.cursors)
-            kinds << QString::number(cursor.cursorKind);
-        QCOMPARE(kinds, QStringList({"3", "0"}));
+            kinds << QString::number(cursor.cursorKind) + QLatin1Char(' ') + hmi::model::cursorKindNames().name(cursor.cursorKind);
+        QCOMPARE(kinds, QStringList({"0 none", "1 cartesian"}));
         QVERIFY(saved.cursors.back().state.documentElement().hasChildNodes());
 
         ViewLayoutItem again(nullptr);

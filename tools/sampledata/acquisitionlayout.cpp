@@ -33,9 +33,9 @@ constexpr int cScanView = 7;
 // draws its holes' arcs.
 constexpr int scanSideView = 8;
 constexpr int tofdView = 31;
-// The sheet's cursor: a crosshair (the layout's cursor record kind 0; kind 1 makes a
-// segment line), and its id in the layout.
-constexpr int sheetCursorKind = 0;
+// The sheet's cursor: a cartesian crosshair (the layout's cursor record names the kind by
+// its code), and its id in the layout.
+constexpr int sheetCursorKind = 1;
 constexpr int sheetCursorId = 1;
 
 // The sheet an instrument shows for each scan type: the views of the scan (the file's

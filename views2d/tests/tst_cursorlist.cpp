@@ -333,8 +333,8 @@ private slots:
     {
         FileNode* file = openFile(runFile("vldata"));
         auto view = makeLinearView(file);
-        // The view's kind table names the cartesian cursor 0.
-        const QString id = view->createCursorByKind(0, QDomElement(), 4242);
+        // The view's kind table makes the cartesian cursor by its kind code.
+        const QString id = view->createCursorByKind(int(CartesianKind), QDomElement(), 4242);
         QVERIFY(!id.isNull());
         ParamSysLocker locker;
         auto* node = dynamic_cast<CursorNode*>(file->worker()->itemsA->tryChild(id));

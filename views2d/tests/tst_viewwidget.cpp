@@ -635,11 +635,13 @@ private slots:
         QTest::newRow("kind 17") << 17 << true << false << false << false << false;
         QTest::newRow("kind -1") << -1 << true << false << false << false << false;
         // A cursor of its own in the view's list; the view's own cursor is left alone.
-        QTest::newRow("angular") << 2 << true << false << false << false << true;
-        QTest::newRow("the view's own, nothing saved") << 3 << false << true << true << false << false;
+        // Each code makes a cursor of that kind, as the layout names it.
+        QTest::newRow("angular") << 3 << true << false << false << false << true;
+        QTest::newRow("cartesian") << 1 << false << false << false << false << true;
+        QTest::newRow("the view's own, nothing saved") << 0 << false << true << true << false << false;
         // The saved state is read after the number; the number the layout gives stays, as
         // the views bound to the cursor look for it.
-        QTest::newRow("the view's own, saved") << 3 << true << true << true << true << false;
+        QTest::newRow("the view's own, saved") << 0 << true << true << true << true << false;
     }
 
     void createCursorByKind()
