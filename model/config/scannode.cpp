@@ -1401,6 +1401,7 @@ void ScanNode::completeConstruction()
     // Asks the scan's virtuals, so only once the scan is complete.
     ensurePathGeometry(*this);
     ensurePointTable(*this);
+    ensurePathItems(*this);
     chooseProbes();
     attachScanAttachments(*this);
     // The curve cursors' nodes watch the scan's children; after every member, so that the
