@@ -19,6 +19,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -504,6 +505,73 @@ private slots:
         ParamSysLocker locker;
         m_scan->config()->encoderSetup()->offsetX()->setValue(0.0);
         part()->currentItem()->kind.setValue(PartFeatureKind(0));
+    }
+
+    // The scan keeps where its laws meet the walls of its curved part: a row per law, each
+    // crossing a whole number of legs from the exit, below the end of the window. A law
+    // that reaches the far wall (R sin a <= R - t) bounces between the walls on legs of
+    // R cos a - sqrt((R - t)^2 - (R sin a)^2); one that misses it runs from wall to wall of
+    // the scanned one on chords of 2 R cos a. The rows follow the wall and the window; a
+    // rolled-back change leaves them to be computed again from the values as they were.
+    void scanKeepsItsWallCrossings()
+    {
+        const auto expectedRows = [this](double outer, double wall, double reach) {
+            QVector<QVector<double>> rows;
+            for (const LawRecord& law : m_scan->lawTable().records()) {
+                const double a = qDegreesToRadians(law.beamAngle);
+                const double across = outer * std::sin(std::fabs(a));
+                const double leg = across <= outer - wall
+                                       ? outer * std::cos(a) - std::sqrt((outer - wall) * (outer - wall) - across * across)
+                                       : 2.0 * outer * std::cos(a);
+                QVector<double> row;
+                for (int k = 1; leg > 0.0 && k * leg < reach && row.size() < 64; ++k)
+                    row << k * leg;
+                rows << row;
+            }
+            return rows;
+        };
+        const auto sameRows = [](const QVector<QVector<double>>& actual, const QVector<QVector<double>>& expected) {
+            if (actual.size() != expected.size())
+                return false;
+            for (int i = 0; i < actual.size(); ++i) {
+                if (actual[i].size() != expected[i].size())
+                    return false;
+                for (int j = 0; j < actual[i].size(); ++j)
+                    if (std::fabs(actual[i][j] - expected[i][j]) > 1e-9)
+                        return false;
+            }
+            return true;
+        };
+
+        setPart(1, 180.0, 12.5);
+        setWindow(0.0, 60.0);
+        ParamSysLocker locker(false);
+        LawWallCrossings* node = wallCrossingsOf(*m_scan);
+        QVERIFY(node);
+        QCOMPARE(node->parentParam(), m_scan->child(86));
+        QCOMPARE(part()->radius()->value(), 90.0);
+        QVERIFY(m_scan->lawTable().recordCount() > 1);
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 60.0)));
+        // Some law crosses more than once in the window, so the reach counts.
+        QVERIFY(std::any_of(node->value().cbegin(), node->value().cend(),
+                            [](const QVector<double>& row) { return row.size() > 1; }));
+
+        setWindow(0.0, 30.0);
+        ParamSys::commitPending();
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 30.0)));
+
+        part()->thickness()->setValue(20.0);
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 20.0, 30.0)));
+        ParamSys::discardPending();
+        QCOMPARE(part()->thickness()->value(), 12.5);
+        QVERIFY(node->isDirty());
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 20.0, 30.0)));
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 30.0)));
+        ParamSys::commitPending();
     }
 
     // A scan whose laws do not follow the walls draws no layers.
