@@ -8,9 +8,13 @@
 #include "model/config/partfeature.h"
 #include "model/config/partnode.h"
 #include "model/config/partprofile.h"
+#include "model/config/probenode.h"
 #include "model/config/quadfeatures.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
+#include "model/config/scannodecommon.h"
+#include "model/config/scanvariantb.h"
+#include "model/config/wedgenode.h"
 #include "model/config/tests/groovetestsupport.h"
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/modeltypes.h"
@@ -572,6 +576,61 @@ private slots:
         node->refresh();
         QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 30.0)));
         ParamSys::commitPending();
+    }
+
+    // A scan whose laws follow the walls (a sweep of 8 elements from 40 to 70 degrees over a
+    // pipe of outer radius 90 and wall 12.5, under a zero-angle wedge fitted across the pipe) draws
+    // its layered lines through the crossings it keeps: every line joins two points where
+    // a law meets a wall inside the window, at the exit point plus the crossing's distance
+    // along the law's beam angle.
+    void layeredLinesJoinTheKeptCrossings()
+    {
+        ConfigNode* config = documenttest::addFile()->config();
+        ParamSysLocker locker(false);
+        auto* scan = dynamic_cast<ScanNodeVariantB*>(scantest::onlyScanOfKind(config, 0));
+        QVERIFY(scan);
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountPrimary))->setValue(16);
+        scan->childAs<IntLeaf>(52)->setValue(0);
+        scan->childAs<IntLeaf>(53)->setValue(7);
+        scan->scanMode.setValue(ScanModeLeaf::Mode(1));
+        scan->modeValue.setValue(30.0);
+        scan->rangeStep.setValue(1.0);
+        scan->rangeEnd.setValue(70.0);
+        scan->rangeStart.setValue(40.0);
+        PartNode* pipe = config->part();
+        static_cast<DoubleLeaf*>(pipe->definition(PartDefinitions::Diameter))->setValue(180.0);
+        pipe->thickness()->setValue(12.5);
+        pipe->shape()->setValue(PartEnum(1));
+        scan->ScanNode::rangeStart().setValue(0.0);
+        scan->ScanNode::range().setValue(60.0);
+        WedgeNode* wedge = probe->wedge();
+        wedge->wedgeMode.setValue(WedgeKind(2));
+        wedge->contactShape.setValue(2);
+        ParamSys::commitPending();
+        QVERIFY(scan->flagLeaf().value());
+        QCOMPARE(pipe->radius()->value(), 90.0);
+        QVector<QPointF> crossingPoints;
+        for (const LawRecord& law : scan->lawTable().records()) {
+            const double a = qDegreesToRadians(law.beamAngle);
+            const double across = 90.0 * std::sin(std::fabs(a));
+            const double leg = across <= 77.5 ? 90.0 * std::cos(a) - std::sqrt(77.5 * 77.5 - across * across)
+                                              : 180.0 * std::cos(a);
+            for (int k = 1; leg > 0.0 && k * leg < 60.0; ++k)
+                crossingPoints << QPointF(law.exitPoint[0], law.exitPoint[2]) + k * leg * QPointF(std::sin(a), std::cos(a));
+        }
+        QVERIFY(crossingPoints.size() > 1);
+        OverlayOutline outline;
+        QVERIFY(addLayeredLines(outline, *scan, -1));
+        QVERIFY(!outline.lines.isEmpty());
+        const auto isCrossing = [&](const QPointF& point) {
+            return std::any_of(crossingPoints.cbegin(), crossingPoints.cend(),
+                               [&](const QPointF& crossing) { return near(point, crossing, 1e-9); });
+        };
+        for (const QLineF& line : outline.lines)
+            QVERIFY2(isCrossing(line.p1()) && isCrossing(line.p2()),
+                     qPrintable(QStringLiteral("(%1, %2) - (%3, %4)").arg(line.x1()).arg(line.y1()).arg(line.x2()).arg(line.y2())));
     }
 
     // A scan whose laws do not follow the walls draws no layers.
