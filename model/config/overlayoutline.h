@@ -119,6 +119,10 @@ public:
     // No more levels than a person can tell apart; the window decides before that.
     static constexpr int maximumLevels = 64;
 
+    // A drawing aid of the scan: it never refuses a change of what it is computed from,
+    // and nothing is computed to validate one.
+    bool validate(QString& message) const override { return hmi::param::Param::validate(message); }
+
 protected:
     bool recompute() override;
 
