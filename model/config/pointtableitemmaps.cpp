@@ -343,11 +343,7 @@ void PathGeometryNodeEx::sync()
     if (m_rebuildPending) {
         m_rebuildPending = false;
         if (m_available) {
-            // Asked first: bringing the source up to date may tell the map of a new item
-            // count, which resets the map on its next read; that read comes next, so the
-            // reset does not drop what the rebuild adds.
             const QVector<int> wanted = m_itemSource->itemIds();
-            refreshIfNeeded();
             const QList<int> ids = map().ids();
             for (int id : ids) {
                 if (!m_itemSource->keyMatches(id))
