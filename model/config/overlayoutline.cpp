@@ -292,28 +292,77 @@ QVector<QLineF> layerLines(const QVector<LawRecord>& laws, const QVector<QVector
     return lines;
 }
 
+LawWallCrossings::LawWallCrossings(hmi::param::Param* parent, const QString& name, const ScanNode& scan)
+    : ComputedValue(parent, name)
+    , m_scan(scan)
+{
+    hmi::param::ParamSysLocker locker;
+    addSource(&scan.lawTable());
+    addSource(&scan.rangeStart());
+    addSource(&scan.range());
+    if (PartNode* part = scan.config() ? scan.config()->part() : nullptr) {
+        addSource(part->radius());
+        addSource(part->thickness());
+    }
+}
+
+bool LawWallCrossings::recompute()
+{
+    hmi::param::ParamSysLocker locker;
+    QVector<QVector<double>>& crossings = valueRef();
+    crossings.clear();
+    PartNode* part = m_scan.config() ? m_scan.config()->part() : nullptr;
+    double threshold = 0.0;
+    if (!part || !layeredThreshold(part->radius()->value(), part->thickness()->value(), threshold))
+        return true;
+    const double outer = part->radius()->value();
+    const double thickness = part->thickness()->value();
+    const double reach = m_scan.rangeStart().value() + m_scan.range().value();
+    const QVector<LawRecord> laws = m_scan.lawTable().records();
+    crossings.reserve(laws.size());
+    for (const LawRecord& law : laws)
+        crossings << wallCrossings(qDegreesToRadians(law.beamAngle), outer, thickness, reach, maximumLevels);
+    return true;
+}
+
+LawWallCrossings* wallCrossingsOf(const ScanNode& scan)
+{
+    hmi::param::ParamSysLocker locker;
+    if (hmi::param::Param* pathNode = scan.child(86))
+        for (hmi::param::Param* child : pathNode->children())
+            if (child->objectName() == QLatin1String(wallCrossingsName))
+                return dynamic_cast<LawWallCrossings*>(child);
+    return nullptr;
+}
+
+LawWallCrossings* ensureWallCrossings(ScanNode& scan)
+{
+    hmi::param::ParamSysLocker locker;
+    if (LawWallCrossings* made = wallCrossingsOf(scan))
+        return made;
+    hmi::param::Param* pathNode = scan.child(86);
+    return pathNode ? new LawWallCrossings(pathNode, QLatin1String(wallCrossingsName), scan) : nullptr;
+}
+
 bool addLayeredLines(OverlayOutline& outline, const ScanNode& scan, int levelLimit)
 {
-    // No more levels than a person can tell apart; the window decides before that.
-    constexpr int maximumLevels = 64;
     hmi::param::ParamSysLocker locker;
     if (!scan.flagLeaf().value())
         return false;
     PartNode* part = scan.config() ? scan.config()->part() : nullptr;
-    if (!part)
+    LawWallCrossings* node = wallCrossingsOf(scan);
+    if (!part || !node)
         return false;
-    const double outer = part->radius()->value();
-    const double thickness = part->thickness()->value();
     double threshold = 0.0;
-    if (!layeredThreshold(outer, thickness, threshold))
+    if (!layeredThreshold(part->radius()->value(), part->thickness()->value(), threshold))
         return false;
     const QVector<LawRecord> laws = scan.lawTable().records();
     const double start = scan.rangeStart().value();
     const double range = scan.range().value();
-    QVector<QVector<double>> crossings;
-    crossings.reserve(laws.size());
-    for (const LawRecord& law : laws)
-        crossings << wallCrossings(qDegreesToRadians(law.beamAngle), outer, thickness, start + range, maximumLevels);
+    node->refresh();
+    const QVector<QVector<double>>& crossings = node->value();
+    if (crossings.size() != laws.size())
+        return false;
     QBitArray below;
     QBitArray above;
     splitLawsByAngle(laws, threshold, below, above);

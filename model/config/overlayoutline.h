@@ -5,6 +5,8 @@
 // Everything is in the scene's plane (x across, z depth, down); the view's overlay item
 // copies the record into its own lines and arcs.
 
+#include "param/computedvalue.h"
+
 #include <QBitArray>
 #include <QLineF>
 #include <QPointF>
@@ -12,8 +14,12 @@
 #include <QVector>
 
 namespace hmi::param {
-class Param;
-}
+template <>
+struct StoredValueTypeName<QVector<QVector<double>>>
+{
+    static constexpr char text[] = "QVector<QVector<double>>";
+};
+} // namespace hmi::param
 
 namespace hmi::model {
 
@@ -98,6 +104,35 @@ bool layeredThreshold(double outerRadius, double thickness, double& threshold);
 // scanned one; every leg is as long as the first. Distances below `reach`, at most
 // `maximumCount`; none where the legs have no length.
 QVector<double> wallCrossings(double angle, double outerRadius, double thickness, double reach, int maximumCount);
+
+// Where each law of a scan meets the walls of the scan's curved part: wallCrossings of the
+// law's beam angle up to the end of the scan's sound-path window, at most maximumLevels,
+// one row per law in law order; no rows while the part has no layers (or the scan belongs
+// to no configuration). Computed when read after a change of the laws, of the part's
+// radius or thickness or of the window. A child of the scan's path node, made once the
+// scan is built (`ensureWallCrossings`); the layered lines read it.
+class LawWallCrossings : public hmi::param::ComputedValue<QVector<QVector<double>>>
+{
+public:
+    LawWallCrossings(hmi::param::Param* parent, const QString& name, const ScanNode& scan);
+
+    // No more levels than a person can tell apart; the window decides before that.
+    static constexpr int maximumLevels = 64;
+
+    // A drawing aid of the scan: it never refuses a change of what it is computed from,
+    // and nothing is computed to validate one.
+    bool validate(QString& message) const override { return hmi::param::Param::validate(message); }
+
+protected:
+    bool recompute() override;
+
+private:
+    const ScanNode& m_scan;
+};
+
+inline constexpr char wallCrossingsName[] = "wallCrossings";
+LawWallCrossings* ensureWallCrossings(ScanNode& scan);
+LawWallCrossings* wallCrossingsOf(const ScanNode& scan);
 
 // The laws of the mask split by their beam angle against the threshold (radians): those
 // below it, then those at or above it.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace hmi::model {
 
@@ -298,9 +299,18 @@ PathGeometryNodeEx::PathGeometryNodeEx(Param* parent, const QString& name, QShar
     requestRefresh();
     addDependency(&beamSetupOf(parent).idSet);
     addDependency(scanOfHolder(parent, name).child(StrideChild));
+    if (m_itemSource && m_itemSource->itemsNode())
+        addDependency(m_itemSource->itemsNode());
 }
 
 PathGeometryNodeEx::~PathGeometryNodeEx() = default;
+
+void PathGeometryNodeEx::dependencyChanged(Param* source)
+{
+    if (source && m_itemSource && source == m_itemSource->itemsNode())
+        m_rebuildPending = true;
+    PathGeometryNode::dependencyChanged(source);
+}
 
 void PathGeometryNodeEx::setCurrentItem(int id)
 {
@@ -333,10 +343,15 @@ void PathGeometryNodeEx::sync()
     if (m_rebuildPending) {
         m_rebuildPending = false;
         if (m_available) {
+            const QVector<int> wanted = m_itemSource->itemIds();
             const QList<int> ids = map().ids();
             for (int id : ids) {
                 if (!m_itemSource->keyMatches(id))
                     removeItem(id);
+            }
+            for (int id : wanted) {
+                if (!map().ids().contains(id))
+                    addItem(id);
             }
         }
     }
@@ -372,6 +387,81 @@ void PathGeometryNodeEx::fillPointTable(unsigned char* record, int itemId) const
                        (rampStep * (k + 1)) % rampModulus, 0.0);
         ++k;
     }
+}
+
+// --- the scan's path-geometry items ---------------------------------------------------------
+
+ScanLawItemSource::ScanLawItemSource(ScanNode* scan)
+    : m_scan(scan)
+{
+}
+
+QVector<int> ScanLawItemSource::firingElements(int itemId) const
+{
+    ParamSysLocker locker;
+    const QVector<LawRecord> laws = m_scan->lawTable().records();
+    QVector<int> elements;
+    if (itemId < 0 || itemId >= laws.size())
+        return elements;
+    const QVector<double>& first = laws.at(itemId).firstElements;
+    for (int element = 0; element < first.size(); ++element) {
+        if (first.at(element) != 0.0)
+            elements << element;
+    }
+    return elements;
+}
+
+QVector<int> ScanLawItemSource::pointIds(int itemId) const
+{
+    QVector<int> elements = firingElements(itemId);
+    // Element 0 is the origin entry the table writes first.
+    if (!elements.isEmpty() && elements.first() == 0)
+        elements.removeFirst();
+    return elements;
+}
+
+bool ScanLawItemSource::startsAtOrigin(int itemId) const
+{
+    const QVector<int> elements = firingElements(itemId);
+    return !elements.isEmpty() && elements.first() == 0;
+}
+
+bool ScanLawItemSource::keyMatches(int itemId) const
+{
+    ParamSysLocker locker;
+    return itemId >= 0 && itemId < m_scan->lawTable().recordCount();
+}
+
+QVector<int> ScanLawItemSource::itemIds() const
+{
+    ParamSysLocker locker;
+    QVector<int> ids(m_scan->lawTable().recordCount());
+    std::iota(ids.begin(), ids.end(), 0);
+    return ids;
+}
+
+Param* ScanLawItemSource::itemsNode() const
+{
+    return &m_scan->lawTable();
+}
+
+PathGeometryNodeEx* pathItemsOf(const ScanNode& scan)
+{
+    ParamSysLocker locker;
+    Param* entry = scan.entry();
+    const QString name = QLatin1String(pathItemsName);
+    return entry && entry->hasChild(name) ? dynamic_cast<PathGeometryNodeEx*>(entry->child(name)) : nullptr;
+}
+
+PathGeometryNodeEx* ensurePathItems(ScanNode& scan)
+{
+    ParamSysLocker locker;
+    if (PathGeometryNodeEx* made = pathItemsOf(scan))
+        return made;
+    // The beam set-up the map asks is the sampled point table's.
+    ensurePointTable(scan);
+    return new PathGeometryNodeEx(scan.entry(), QLatin1String(pathItemsName),
+                                  QSharedPointer<ScanLawItemSource>::create(&scan));
 }
 
 } // namespace hmi::model

@@ -2,7 +2,7 @@
 // The item maps of a scan that turn their items into packed point tables for the unit:
 // ScanPointTableParam (the scan's sampled map: eleven points over the scan's range, read
 // through the scan's beam set-up) and PathGeometryNodeEx (the path geometry's map, whose
-// items come from an item source). Both are item map nodes (ScanItemMapBase) whose items
+// items come from an item source: for a scan's own map, its laws). Both are item map nodes (ScanItemMapBase) whose items
 // are plain point lists made again by their refresh, so their XML holds no items. A
 // table holds one 208-byte record (WorkBufferRecord) per item id: 16 entries of 13 bytes,
 // packed without padding (position 21 bits, value 11 bits, a flag byte, the slope as a
@@ -150,6 +150,11 @@ public:
     // Whether an item still belongs to the source.
     virtual bool keyMatches(int itemId) const = 0;
     virtual void availabilityChanged(bool available) = 0;
+    // The items the source holds now, which a rebuild gives the map; none by default.
+    virtual QVector<int> itemIds() const { return {}; }
+    // The node whose change may change the source's items: a change of it asks the map for
+    // a rebuild. Null when the items change only with the map's own requests.
+    virtual hmi::param::Param* itemsNode() const { return nullptr; }
 };
 
 // The path geometry's map as stored: its name and format version.
@@ -173,14 +178,20 @@ public:
     ~PathGeometryNodeEx() override;
 
     const QSharedPointer<AxisMapping>& source() const { return axis(); }
+    void dependencyChanged(hmi::param::Param* source) override;
+
     void setCurrentItem(int id);
     int currentItem() const { return m_currentItem; }
     // Whether the item is the current one.
     bool isSelected(int id) const { return id == m_currentItem; }
     // Drops the points the axis no longer reaches (at or beyond its point count).
     void refreshItems() override;
+    // The availability told to the source; then, when a rebuild is pending and the map is
+    // available, the items whose key no longer matches dropped and the source's other items
+    // added; last, the source's current item selected.
     void sync();
     void requestRebuild() { m_rebuildPending = true; }
+    bool isRebuildPending() const { return m_rebuildPending; }
     // One record per item id, 208 bytes apart; null, with nothing written, when data
     // cannot take them all.
     unsigned char* pointTables(unsigned char* data, int size);
@@ -197,5 +208,39 @@ private:
     bool m_available = false;
     int m_currentItem = -1;
 };
+
+// The path geometry's items of a scan: one per law of its law table, the law's number its
+// id, the elements of the first probe that fire in the law its point ids. A law whose
+// element 0 fires starts at the origin, and its other firing elements follow.
+class ScanLawItemSource : public PathItemSource
+{
+public:
+    explicit ScanLawItemSource(ScanNode* scan);
+
+    quintptr handle() const override { return quintptr(m_scan); }
+    QVector<int> pointIds(int itemId) const override;
+    bool startsAtOrigin(int itemId) const override;
+    // A scan selects no law of its own (each view chooses the one it shows).
+    int currentItem() const override { return -1; }
+    bool keyMatches(int itemId) const override;
+    // Nothing of the scan depends on whether its map is available.
+    void availabilityChanged(bool /*available*/) override {}
+    QVector<int> itemIds() const override;
+    // The scan's law table.
+    hmi::param::Param* itemsNode() const override;
+
+private:
+    // The firing elements of the law's first probe, in element order; none for a law the
+    // table does not hold.
+    QVector<int> firingElements(int itemId) const;
+
+    ScanNode* m_scan;
+};
+
+// The scan's path-geometry map over its laws: a child of its entry named pathItemsName,
+// made once the scan and its beam set-up are built (`ensurePathItems`); null before.
+inline constexpr char pathItemsName[] = "pathItems";
+PathGeometryNodeEx* ensurePathItems(ScanNode& scan);
+PathGeometryNodeEx* pathItemsOf(const ScanNode& scan);
 
 } // namespace hmi::model

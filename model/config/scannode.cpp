@@ -8,6 +8,7 @@
 #include "model/config/scanprobevalues.h"
 #include "model/config/scanentry.h"
 #include "model/config/inspectionnode.h"
+#include "model/config/overlayoutline.h"
 #include "model/config/pathgeometrynode.h"
 #include "model/config/pointtableitemmaps.h"
 #include "model/config/scanattachments.h"
@@ -1401,6 +1402,8 @@ void ScanNode::completeConstruction()
     // Asks the scan's virtuals, so only once the scan is complete.
     ensurePathGeometry(*this);
     ensurePointTable(*this);
+    ensurePathItems(*this);
+    ensureWallCrossings(*this);
     chooseProbes();
     attachScanAttachments(*this);
     // The curve cursors' nodes watch the scan's children; after every member, so that the

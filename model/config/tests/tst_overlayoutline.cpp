@@ -8,9 +8,13 @@
 #include "model/config/partfeature.h"
 #include "model/config/partnode.h"
 #include "model/config/partprofile.h"
+#include "model/config/probenode.h"
 #include "model/config/quadfeatures.h"
 #include "model/config/scanbeamtables.h"
 #include "model/config/scannode.h"
+#include "model/config/scannodecommon.h"
+#include "model/config/scanvariantb.h"
+#include "model/config/wedgenode.h"
 #include "model/config/tests/groovetestsupport.h"
 #include "model/config/tests/scantestsupport.h"
 #include "model/document/modeltypes.h"
@@ -19,6 +23,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -504,6 +509,128 @@ private slots:
         ParamSysLocker locker;
         m_scan->config()->encoderSetup()->offsetX()->setValue(0.0);
         part()->currentItem()->kind.setValue(PartFeatureKind(0));
+    }
+
+    // The scan keeps where its laws meet the walls of its curved part: a row per law, each
+    // crossing a whole number of legs from the exit, below the end of the window. A law
+    // that reaches the far wall (R sin a <= R - t) bounces between the walls on legs of
+    // R cos a - sqrt((R - t)^2 - (R sin a)^2); one that misses it runs from wall to wall of
+    // the scanned one on chords of 2 R cos a. The rows follow the wall and the window; a
+    // rolled-back change leaves them to be computed again from the values as they were.
+    void scanKeepsItsWallCrossings()
+    {
+        const auto expectedRows = [this](double outer, double wall, double reach) {
+            QVector<QVector<double>> rows;
+            for (const LawRecord& law : m_scan->lawTable().records()) {
+                const double a = qDegreesToRadians(law.beamAngle);
+                const double across = outer * std::sin(std::fabs(a));
+                const double leg = across <= outer - wall
+                                       ? outer * std::cos(a) - std::sqrt((outer - wall) * (outer - wall) - across * across)
+                                       : 2.0 * outer * std::cos(a);
+                QVector<double> row;
+                for (int k = 1; leg > 0.0 && k * leg < reach && row.size() < 64; ++k)
+                    row << k * leg;
+                rows << row;
+            }
+            return rows;
+        };
+        const auto sameRows = [](const QVector<QVector<double>>& actual, const QVector<QVector<double>>& expected) {
+            if (actual.size() != expected.size())
+                return false;
+            for (int i = 0; i < actual.size(); ++i) {
+                if (actual[i].size() != expected[i].size())
+                    return false;
+                for (int j = 0; j < actual[i].size(); ++j)
+                    if (std::fabs(actual[i][j] - expected[i][j]) > 1e-9)
+                        return false;
+            }
+            return true;
+        };
+
+        setPart(1, 180.0, 12.5);
+        setWindow(0.0, 60.0);
+        ParamSysLocker locker(false);
+        LawWallCrossings* node = wallCrossingsOf(*m_scan);
+        QVERIFY(node);
+        QCOMPARE(node->parentParam(), m_scan->child(86));
+        QCOMPARE(part()->radius()->value(), 90.0);
+        QVERIFY(m_scan->lawTable().recordCount() > 1);
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 60.0)));
+        // Some law crosses more than once in the window, so the reach counts.
+        QVERIFY(std::any_of(node->value().cbegin(), node->value().cend(),
+                            [](const QVector<double>& row) { return row.size() > 1; }));
+
+        setWindow(0.0, 30.0);
+        ParamSys::commitPending();
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 30.0)));
+
+        part()->thickness()->setValue(20.0);
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 20.0, 30.0)));
+        ParamSys::discardPending();
+        QCOMPARE(part()->thickness()->value(), 12.5);
+        QVERIFY(node->isDirty());
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 20.0, 30.0)));
+        node->refresh();
+        QVERIFY(sameRows(node->value(), expectedRows(90.0, 12.5, 30.0)));
+        ParamSys::commitPending();
+    }
+
+    // A scan whose laws follow the walls (a sweep of 8 elements from 40 to 70 degrees over a
+    // pipe of outer radius 90 and wall 12.5, under a zero-angle wedge fitted across the pipe) draws
+    // its layered lines through the crossings it keeps: every line joins two points where
+    // a law meets a wall inside the window, at the exit point plus the crossing's distance
+    // along the law's beam angle.
+    void layeredLinesJoinTheKeptCrossings()
+    {
+        ConfigNode* config = documenttest::addFile()->config();
+        ParamSysLocker locker(false);
+        auto* scan = dynamic_cast<ScanNodeVariantB*>(scantest::onlyScanOfKind(config, 0));
+        QVERIFY(scan);
+        ProbeNode* probe = scan->probeRef().typedTarget();
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountSecondary))->setValue(1);
+        static_cast<IntLeaf*>(probe->definition(ProbeDefinitions::ElementCountPrimary))->setValue(16);
+        scan->childAs<IntLeaf>(52)->setValue(0);
+        scan->childAs<IntLeaf>(53)->setValue(7);
+        scan->scanMode.setValue(ScanModeLeaf::Mode(1));
+        scan->modeValue.setValue(30.0);
+        scan->rangeStep.setValue(1.0);
+        scan->rangeEnd.setValue(70.0);
+        scan->rangeStart.setValue(40.0);
+        PartNode* pipe = config->part();
+        static_cast<DoubleLeaf*>(pipe->definition(PartDefinitions::Diameter))->setValue(180.0);
+        pipe->thickness()->setValue(12.5);
+        pipe->shape()->setValue(PartEnum(1));
+        scan->ScanNode::rangeStart().setValue(0.0);
+        scan->ScanNode::range().setValue(60.0);
+        WedgeNode* wedge = probe->wedge();
+        wedge->wedgeMode.setValue(WedgeKind(2));
+        wedge->contactShape.setValue(2);
+        ParamSys::commitPending();
+        QVERIFY(scan->flagLeaf().value());
+        QCOMPARE(pipe->radius()->value(), 90.0);
+        QVector<QPointF> crossingPoints;
+        for (const LawRecord& law : scan->lawTable().records()) {
+            const double a = qDegreesToRadians(law.beamAngle);
+            const double across = 90.0 * std::sin(std::fabs(a));
+            const double leg = across <= 77.5 ? 90.0 * std::cos(a) - std::sqrt(77.5 * 77.5 - across * across)
+                                              : 180.0 * std::cos(a);
+            for (int k = 1; leg > 0.0 && k * leg < 60.0; ++k)
+                crossingPoints << QPointF(law.exitPoint[0], law.exitPoint[2]) + k * leg * QPointF(std::sin(a), std::cos(a));
+        }
+        QVERIFY(crossingPoints.size() > 1);
+        OverlayOutline outline;
+        QVERIFY(addLayeredLines(outline, *scan, -1));
+        QVERIFY(!outline.lines.isEmpty());
+        const auto isCrossing = [&](const QPointF& point) {
+            return std::any_of(crossingPoints.cbegin(), crossingPoints.cend(),
+                               [&](const QPointF& crossing) { return near(point, crossing, 1e-9); });
+        };
+        for (const QLineF& line : outline.lines)
+            QVERIFY2(isCrossing(line.p1()) && isCrossing(line.p2()),
+                     qPrintable(QStringLiteral("(%1, %2) - (%3, %4)").arg(line.x1()).arg(line.y1()).arg(line.x2()).arg(line.y2())));
     }
 
     // A scan whose laws do not follow the walls draws no layers.

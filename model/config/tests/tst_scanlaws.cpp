@@ -4,6 +4,7 @@
 
 #include "model/config/partnode.h"
 #include "model/config/pathgeometrynode.h"
+#include "model/config/pointtableitemmaps.h"
 #include "model/config/probenode.h"
 #include "model/config/probetypes.h"
 #include "model/config/dualprobescan.h"
@@ -407,6 +408,94 @@ private slots:
         QCOMPARE(area->isDirty(), laws == 0);
         QString message = QStringLiteral("");
         QVERIFY2(area->validate(message), qPrintable(message));
+    }
+
+    // The scan's path-geometry map holds one item per law once the scan's beam set-up makes
+    // it available, and follows the laws when they change: each law's record lays out the
+    // elements of the first probe that fire in it, at the scan's stride, element 0 at the
+    // origin. The firing elements follow from the set-up: a sweep fires its whole element
+    // range in every law, a stepped aperture of 4 starts one element further per law.
+    void pathItemsFollowTheLaws_data()
+    {
+        QTest::addColumn<SetUp>("setUp");
+        QTest::addColumn<int>("firstElement");
+        QTest::addColumn<int>("lastElement");
+        QTest::addColumn<int>("aperture"); // 0: the whole range
+        QTest::addColumn<int>("lawsBefore"); // over elements 0..7
+        QTest::addColumn<int>("laws");
+        QTest::newRow("kind 0, elements 0..7") << SetUp::Sweep << 0 << 7 << 0 << 31 << 31;
+        QTest::newRow("kind 0, elements 2..7") << SetUp::Sweep << 2 << 7 << 0 << 31 << 31;
+        QTest::newRow("kind 0, elements 0..3") << SetUp::Sweep << 0 << 3 << 0 << 31 << 31;
+        QTest::newRow("kind 1, aperture 4 over 0..7") << SetUp::Stepping << 0 << 7 << 4 << 5 << 5;
+        QTest::newRow("kind 1, aperture 4 over 0..5") << SetUp::Stepping << 0 << 5 << 4 << 5 << 3;
+        QTest::newRow("kind 1, aperture 4 over 0..1") << SetUp::Stepping << 0 << 1 << 4 << 5 << 0;
+    }
+    void pathItemsFollowTheLaws()
+    {
+        QFETCH(SetUp, setUp);
+        QFETCH(int, firstElement);
+        QFETCH(int, lastElement);
+        QFETCH(int, aperture);
+        QFETCH(int, lawsBefore);
+        QFETCH(int, laws);
+        ConfigNode* config = addFile()->config();
+        ScanNode* scan = makeScan(config, setUp);
+        QVERIFY(scan);
+        ParamSysLocker locker(false);
+        PathGeometryNodeEx* map = pathItemsOf(*scan);
+        QVERIFY(map);
+        QCOMPARE(map->parentParam(), scan->entry());
+        QCOMPARE(ensurePathItems(*scan), map);
+        // Not available yet: the laws give the map no items.
+        map->sync();
+        QVERIFY(map->items().isEmpty());
+        beamSetupOf(scan->entry()).condition.setValue(true);
+        ParamSys::commitPending();
+        map->requestRebuild();
+        map->sync();
+        QCOMPARE(map->items().size(), lawsBefore);
+
+        // A change of the element range changes the laws: the map rebuilds from them.
+        scan->childAs<IntLeaf>(52)->setValue(firstElement);
+        scan->childAs<IntLeaf>(53)->setValue(lastElement);
+        ParamSys::commitPending();
+        QCOMPARE(map->isRebuildPending(), firstElement != 0 || lastElement != 7);
+        map->sync();
+        QVERIFY(!map->isRebuildPending());
+        const QList<int> ids = map->items().keys();
+        QCOMPARE(ids.size(), laws);
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(ids.at(i), i);
+
+        const int stride = scan->childAs<IntLeaf>(43)->value();
+        const int offset = map->source()->currentIndex();
+        QByteArray tables(laws * pointTableRecordSize, char(0xEE));
+        QCOMPARE(map->pointTables(reinterpret_cast<unsigned char*>(tables.data()), tables.size()),
+                 reinterpret_cast<unsigned char*>(tables.data()));
+        for (int law = 0; law < laws; ++law) {
+            const int from = aperture ? firstElement + law : firstElement;
+            const int to = aperture ? from + aperture - 1 : lastElement;
+            const auto entry = [&](int k) {
+                return unpackPointEntry(reinterpret_cast<const unsigned char*>(tables.constData()) +
+                                        law * pointTableRecordSize + k * pointTableEntrySize);
+            };
+            int k = 0;
+            if (from == 0) {
+                QCOMPARE(entry(0).position, 0);
+                QCOMPARE(entry(0).valueBits, 0);
+                k = 1;
+            }
+            for (int element = from == 0 ? 1 : from; element <= to; ++element, ++k) {
+                const PointTableEntry written = entry(k);
+                QVERIFY2(written.position == std::max(0, element * stride - offset),
+                         qPrintable(QStringLiteral("law %1, element %2").arg(law).arg(element)));
+                QCOMPARE(written.valueBits, 120 * (k + 1) % 2048);
+                QCOMPARE(written.flag, 1);
+            }
+            // The rest of the record is left as it was.
+            for (; k < pointTableEntryCount; ++k)
+                QCOMPARE(entry(k).flag, 0xEE);
+        }
     }
 
     // A configuration with a scan of every kind, records captured over the laws of the

@@ -118,6 +118,7 @@ private slots:
         QStringList names;
         for (Param* child : scan->entry()->children())
             if (!isScanAttachment(child) && child->objectName() != QLatin1String(pointTableName) &&
+                child->objectName() != QLatin1String(pathItemsName) &&
                 child->objectName() != QLatin1String(BeamSetupNode::childName) && !isCurveCursorNode(child))
                 names << child->objectName();
         // The scan's numbered children, its option node and its link flag come first.

@@ -31,6 +31,7 @@ QList<Param*> scanMembers(const Param* entry)
     QList<Param*> members;
     for (Param* child : entry->children())
         if (!isScanAttachment(child) && child->objectName() != QLatin1String(pointTableName) &&
+            child->objectName() != QLatin1String(pathItemsName) &&
             child->objectName() != QLatin1String(BeamSetupNode::childName) && !isCurveCursorNode(child))
             members << child;
     return members;
