@@ -195,6 +195,8 @@ private slots:
         clickCell(tab, paletteCell);
         auto* box = tab->viewport()->findChild<QComboBox*>();
         QVERIFY2(box, "the palette row opens no list");
+        // A new view draws its scale's default palette, and its row says so.
+        QCOMPARE(box->currentText(), QStringLiteral("Default"));
         const int greyRow = box->findText(grey);
         QVERIFY2(greyRow >= 0, qPrintable(QStringLiteral("the list offers no grey palette")));
         QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), stepTimeoutMs);

@@ -13,6 +13,7 @@
 #include "param/unlockedwork.h"
 #include "param/xmlcontext.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <iterator>
@@ -372,8 +373,11 @@ hmi::param::NamedValueList ReferenceNameLeaf::values(bool /*onlyAccepted*/) cons
 
 hmi::param::NamedValueList PaletteNameLeaf::values(bool /*onlyAccepted*/) const
 {
-    // The store's palettes in its order, the names as they are written.
+    // First the view's default (no palette of its own: the default of its scale, which an
+    // empty name stands for), then the store's palettes in its order, the names as they
+    // are written.
     hmi::param::NamedValueList list;
+    list << hmi::param::makeNameValueList(QCoreApplication::translate("hmi::model::PaletteNameLeaf", "Default"), QString());
     const PaletteStore& store = paletteStore();
     for (auto it = store.cbegin(); it != store.cend(); ++it)
         list << hmi::param::makeNameValueList(it.key(), it.key());
