@@ -78,6 +78,11 @@ struct BoxFigures
     QRectF bounds; // lateral (axis 1) by depth (axis 2)
     QRectF extent;
     double area = 0.0;
+    // The box's own extent along the view's two axes and its area, as the annotation
+    // table shows them.
+    double width = 0.0;
+    double height = 0.0;
+    double boxArea = 0.0;
     double maximum = 0.0;
     int law = -1;
     int sample = -1;
@@ -110,6 +115,10 @@ std::optional<BoxFigures> figuresOf(hmi::views2d::RectBoxCursor* box)
     const auto [z0, z1] = range(node->verticalAxis.value());
     f.extent = QRectF(QPointF(x0, z0), QPointF(x1, z1)).normalized();
     f.area = node->evalBoxValue.value();
+    const hmi::param::DerivedLeaf<double>* extents[] = {&node->extentAxis0, &node->extentAxis1, &node->extentAxis2};
+    f.width = extents[std::clamp(node->horizontalAxis.value(), 0, 2)]->value();
+    f.height = extents[std::clamp(node->verticalAxis.value(), 0, 2)]->value();
+    f.boxArea = node->planeArea.value();
     f.maximum = node->evalAmplitude1.value();
     hmi::model::CursorMeasurements* at = node->firstMeasurementNode();
     f.law = at->pathIndex->value();
@@ -122,7 +131,8 @@ std::optional<BoxFigures> figuresOf(hmi::views2d::RectBoxCursor* box)
 
 QString describe(const BoxFigures& f)
 {
-    return QStringLiteral("bounds %1 .. %2 x %3 .. %4 mm, extent %5 .. %6 x %7 .. %8 mm, area %9 mm2, maximum "
+    return QStringLiteral("box %1 x %2 mm, its area %3 mm2; ").arg(f.width).arg(f.height).arg(f.boxArea)
+           + QStringLiteral("bounds %1 .. %2 x %3 .. %4 mm, extent %5 .. %6 x %7 .. %8 mm, area %9 mm2, maximum "
                           "%10 % on law %11, sample %12 at (%13, %14)")
         .arg(f.bounds.left()).arg(f.bounds.right()).arg(f.bounds.top()).arg(f.bounds.bottom())
         .arg(f.extent.left()).arg(f.extent.right()).arg(f.extent.top()).arg(f.extent.bottom())
@@ -302,6 +312,9 @@ private slots:
                    && f.bounds.adjusted(-slack, -slack, slack, slack).contains(f.extent)
                    && f.extent.adjusted(-slack, -slack, slack, slack).contains(QPointF(file.lateral, file.depth));
             good = good && f.area > 0.0 && f.area <= f.bounds.width() * f.bounds.height();
+            // The box's own extent and area, as its annotation row reads them, are its bounds'.
+            good = good && std::abs(f.width - f.bounds.width()) < slack && std::abs(f.height - f.bounds.height()) < slack
+                   && std::abs(f.boxArea - f.bounds.width() * f.bounds.height()) < slack * (f.bounds.width() + f.bounds.height());
             if (!good) {
                 qWarning().noquote() << seen + truth;
                 return std::nullopt;

@@ -182,6 +182,32 @@ hmi::param::ValueLeaf<double>* annotationCornerLeaf(const CursorNode& cursor, in
     return dynamic_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(axis));
 }
 
+namespace {
+
+// A corner's coordinate along a data axis as the box's extent measures it: along the axes
+// its view shows, where the view's axes put it (the coordinate each axis style binds: a
+// sector view's lateral position in the scan point's x), whatever the data axis's number;
+// along the third axis its place.
+hmi::param::ValueLeaf<double>* extentCornerLeaf(const CursorNode& cursor, int corner, int axis)
+{
+    // A plan view's box keeps its scan positions in the view y, which the corners' own
+    // lookup already reads.
+    const auto alongScan = [](const StyleHandle& style) { return style.kind() == int(StyleKind::YAxis); };
+    if (const auto* box = dynamic_cast<const AnnotationCursorNode*>(&cursor);
+        box && corner >= 0 && corner < cursor.points->elementCount() && !alongScan(cursor.styles.first)
+        && !alongScan(cursor.styles.second)) {
+        const StyleHandle* style = axis == box->horizontalAxis.value() ? &cursor.styles.first
+                                   : axis == box->verticalAxis.value() ? &cursor.styles.second
+                                                                        : nullptr;
+        if (CursorMeasurements* point = style ? cursor.point(corner) : nullptr)
+            if (auto* shown = dynamic_cast<hmi::param::ValueLeaf<double>*>(style->coordinateLeafOf(point)))
+                return shown;
+    }
+    return annotationCornerLeaf(cursor, corner, axis);
+}
+
+} // namespace
+
 AnnotationExtentLeaf::AnnotationExtentLeaf(CursorNode* cursor, const QString& name, int axis)
     : hmi::param::DerivedLeaf<double>(cursor, name)
     , m_cursor(cursor)
@@ -196,7 +222,7 @@ void AnnotationExtentLeaf::attachCorners()
     if (m_cursor->points->elementCount() != 4)
         return;
     for (int corner : {0, 3}) {
-        if (auto* leaf = annotationCornerLeaf(*m_cursor, corner, m_axis))
+        if (auto* leaf = extentCornerLeaf(*m_cursor, corner, m_axis))
             addSource(leaf);
     }
 }
@@ -209,8 +235,8 @@ void AnnotationExtentLeaf::dependencyChanged(Param* source)
 
 bool AnnotationExtentLeaf::recompute() const
 {
-    auto* first = annotationCornerLeaf(*m_cursor, 0, m_axis);
-    auto* last = annotationCornerLeaf(*m_cursor, 3, m_axis);
+    auto* first = extentCornerLeaf(*m_cursor, 0, m_axis);
+    auto* last = extentCornerLeaf(*m_cursor, 3, m_axis);
     if (m_cursor->points->elementCount() != 4 || !first || !last) {
         store(0.0);
         return true;
