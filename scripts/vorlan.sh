@@ -58,8 +58,13 @@ case "${1:-}" in
         t=$(now)
         cmake --build "$top/build/ci" --parallel "$jobs" --target benchmarks
         took benchmarks "$t"
-        t=$(now)
+        # The test sources that can read differently in the start command's build type
+        # (RelWithDebInfo), through the compiler's front end with its flags.
         status=0
+        t=$(now)
+        python3 "$top/scripts/release-syntax.py" "$top/build/ci" -j "$jobs" || status=$?
+        took release-syntax "$t"
+        t=$(now)
         ctest --test-dir "$top/build/ci" --output-on-failure --parallel "$jobs" || status=$?
         took tests "$t"
         exit $status

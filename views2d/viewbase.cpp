@@ -1074,11 +1074,8 @@ void ViewBase::requestCursorData()
     fillCursorBuffer2(first);
     fillCursorBuffer3(middle);
     fillCursorRequest(last);
-    const bool posted = m_leadStageMode
-        ? QMetaObject::invokeMethod(m_worker, "setLeadChainParameters", Qt::QueuedConnection, Q_ARG(QVariant, lead),
-                                    Q_ARG(QVariant, first), Q_ARG(QVariant, middle), Q_ARG(QVariant, last))
-        : QMetaObject::invokeMethod(m_worker, "setChainParameters", Qt::QueuedConnection, Q_ARG(QVariant, first),
-                                    Q_ARG(QVariant, middle), Q_ARG(QVariant, last));
+    const bool posted = m_worker->postChainParameters(std::move(lead), std::move(first), std::move(middle),
+                                                      std::move(last));
     if (!posted || !QMetaObject::invokeMethod(m_worker, "postRecompute", Qt::QueuedConnection))
         logError(QStringLiteral("View %1 could not hand its worker new parameters").arg(m_viewId));
 }

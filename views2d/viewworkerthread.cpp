@@ -8,6 +8,7 @@
 #include "views2d/viewlocker.h"
 
 #include "base/exception.h"
+#include "base/handover.h"
 #include "base/logger.h"
 #include "model/config/encodersetupnode.h"
 #include "model/document/confignode.h"
@@ -98,8 +99,36 @@ ViewWorkerThread::~ViewWorkerThread() = default;
 void ViewWorkerThread::stop()
 {
     disconnect();
+    // Qt's quit and join are invisible to the thread sanitizer: what this thread did
+    // before is marked as seen by the end of run(), and what run() left as seen here.
+    handOverRelease(this);
     quit();
     wait();
+    handOverAcquire(this);
+}
+
+bool ViewWorkerThread::postChainParameters(QVariant lead, QVariant first, QVariant middle, QVariant last)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_parametersMutex);
+        m_pendingParameters.push_back({std::move(lead), std::move(first), std::move(middle), std::move(last)});
+    }
+    return QMetaObject::invokeMethod(this, "takeChainParameters", Qt::QueuedConnection);
+}
+
+void ViewWorkerThread::takeChainParameters()
+{
+    std::vector<ChainParameters> taken;
+    {
+        std::lock_guard<std::mutex> lock(m_parametersMutex);
+        taken.swap(m_pendingParameters);
+    }
+    for (const ChainParameters& records : taken) {
+        if (m_leadStageMode)
+            setLeadChainParameters(records.lead, records.first, records.middle, records.last);
+        else
+            setChainParameters(records.first, records.middle, records.last);
+    }
 }
 
 bool ViewWorkerThread::connectListener(QObject* host, const char* slot)
@@ -137,10 +166,12 @@ void ViewWorkerThread::run()
     m_chain = chain;
     m_stageCount = chain->count();
     exec();
+    handOverAcquire(this);
     m_stageCount = 0;
     m_chain = nullptr;
     m_held.clear();
     delete chain;
+    handOverRelease(this);
 }
 
 bool ViewWorkerThread::post(std::atomic<int>& counter, const char* slot)

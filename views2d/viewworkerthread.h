@@ -24,6 +24,8 @@
 #include <QVariant>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace hmi::model {
 class ViewNode;
@@ -84,6 +86,10 @@ public:
     // resultApplied to the host's slot (SLOT() text); false when refused.
     bool connectListener(QObject* host, const char* slot);
     void disconnectListener(QObject* host);
+    // Any thread: the stage records of one request, which the worker applies in their
+    // order (the lead record only on a lead-stage chain, as setLeadChainParameters);
+    // false when the call could not be queued.
+    bool postChainParameters(QVariant lead, QVariant first, QVariant middle, QVariant last);
 
     bool isLeadStageMode() const { return m_leadStageMode; }
     int pendingRefreshes() const { return m_pendingRefreshes.load(); }
@@ -132,7 +138,17 @@ public slots:
 protected:
     void run() override;
 
+private slots:
+    void takeChainParameters();
+
 private:
+    struct ChainParameters
+    {
+        QVariant lead;
+        QVariant first;
+        QVariant middle;
+        QVariant last;
+    };
     bool post(std::atomic<int>& counter, const char* slot);
     void applyResults(const QList<SampleBuffer>& buffers, bool single);
     // The frame's positions into the view node, and the followed cursor's first point to
@@ -162,6 +178,11 @@ private:
     std::atomic<int> m_cursorRefreshesRun{0};
     std::atomic<bool> m_newestFrameOnly{false};
     std::atomic<bool> m_subscribed{false};
+    // The records travel under our own mutex, not as a queued call's arguments: Qt's
+    // hand-over of those is invisible to the thread sanitizer. Moved in, so that the
+    // worker alone destroys them.
+    std::mutex m_parametersMutex;
+    std::vector<ChainParameters> m_pendingParameters;
 };
 
 // Registers the records the worker's queued calls carry (once per process; the view base

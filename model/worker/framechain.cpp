@@ -58,6 +58,7 @@ FrameChainElement::FrameChainElement(quint64 id, const char* frame,
     : id(id), frame(frame), bytes(bytes), storage(storage), owner(std::move(owner)),
       run(this->owner ? this->owner->run() : 0)
 {
+    refCount.store(0, std::memory_order_relaxed);
 }
 
 // The successor was unlinked by the drop loop, so that a long chain is not released

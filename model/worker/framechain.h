@@ -69,7 +69,10 @@ public:
     FrameChainElement(const FrameChainElement&) = delete;
     FrameChainElement& operator=(const FrameChainElement&) = delete;
 
-    std::atomic<int> refCount{0};
+    // Set by an atomic store in the constructor, not by an initialiser: the thread
+    // sanitizer takes an initialiser for a plain write, which a handle's count on a
+    // thread the element reached through Qt's invisible hand-over would then race with.
+    std::atomic<int> refCount;
     const quint64 id;
     const char* frame;
     // The bytes readable at frame (the unit's frame size when the frame was taken).

@@ -350,6 +350,8 @@ void CursorBase::readAxisSpans()
 {
     float low = 0.0f;
     float high = 0.0f;
+    // The worker lays the image out again, its size included, under the view lock.
+    ViewLocker locker(m_view);
     m_view->horizontalValueRange(low, high);
     // The points keep depths in millimetres, as the scale gives them for a factor of 1.
     m_spanX = {double(low), double(high), m_view->image().width, m_view->pairDepthScale(false, 1.0)};

@@ -862,19 +862,28 @@ void CursorList::notifyCursors(const QList<SampleBuffer>& buffers, const int& ga
         QList<SampleBuffer> owned = buffers;
         for (SampleBuffer& buffer : owned)
             buffer.makeOwned();
-        const int gate = gateMode;
-        const int data = dataMode;
-        QMetaObject::invokeMethod(
-            this,
-            [this, owned, gate, data, snapshotFirst, snapshotSecond] {
-                notifyCursors(owned, gate, data, snapshotFirst, snapshotSecond);
-            },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard<std::mutex> lock(m_pendingMutex);
+            m_pending.push_back({std::move(owned), gateMode, dataMode, snapshotFirst, snapshotSecond});
+        }
+        QMetaObject::invokeMethod(this, "takePendingNotifications", Qt::QueuedConnection);
         return;
     }
     m_snapshotFields = {snapshotFirst, snapshotSecond};
     for (int i = 0; i < m_count; ++i)
         m_cursors[size_t(i)]->viewNotification(buffers, gateMode, dataMode);
+}
+
+void CursorList::takePendingNotifications()
+{
+    std::vector<PendingNotification> taken;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        taken.swap(m_pending);
+    }
+    for (const PendingNotification& notification : taken)
+        notifyCursors(notification.buffers, notification.gateMode, notification.dataMode,
+                      notification.snapshotFirst, notification.snapshotSecond);
 }
 
 void CursorList::setStylePair(const hmi::model::StylePair& styles)

@@ -19,7 +19,9 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 class QMouseEvent;
 class QPainter;
@@ -168,7 +170,20 @@ signals:
     void signalCursorListChanged(hmi::views2d::CursorBase* cursor);
     void signalCursorGotFocus(const QString& id);
 
+private slots:
+    // GUI thread: the notifications the view's worker left, in their order.
+    void takePendingNotifications();
+
 private:
+    // A worker's notification kept for the GUI thread; its buffers own their samples.
+    struct PendingNotification
+    {
+        QList<SampleBuffer> buffers;
+        int gateMode = 0;
+        int dataMode = 0;
+        int snapshotFirst = 0;
+        int snapshotSecond = 0;
+    };
     // Runs a move of the cursor asked by the mouse or the keys; an exception it raises is
     // logged and goes no further.
     template <typename Move>
@@ -195,6 +210,10 @@ private:
     int m_count = 0;
     std::atomic<int> m_sampleLimit{-1};
     std::pair<int, int> m_snapshotFields{0, 0};
+    // Handed from the worker to the GUI thread under our own mutex, not inside a queued
+    // functor: Qt's hand-over of a functor is invisible to the thread sanitizer.
+    std::mutex m_pendingMutex;
+    std::vector<PendingNotification> m_pending;
 };
 
 } // namespace hmi::views2d

@@ -3,6 +3,7 @@
 #include "views2d/ascanview.h"
 #include "views2d/cursors/cursorlist.h"
 #include "views2d/viewbase.h"
+#include "views2d/viewlocker.h"
 
 #include "base/exception.h"
 #include "base/logger.h"
@@ -215,6 +216,8 @@ void ScanGateCursor::readPlainSpans()
         return;
     const hmi::model::StylePair* shown = a->cursors().stylePair();
     const int sampleAxis = int(hmi::model::StyleKind::MetalPathAxis);
+    // The worker lays the trace out again, image size included, under the view lock.
+    ViewLocker locker(a);
     std::array<AxisSpan*, 2> spans = {&m_plainSpanX, &m_plainSpanY};
     for (int i = 0; i < 2; ++i) {
         const bool horizontal = i == 0;

@@ -55,6 +55,8 @@ public:
         , mapping(mapping)
     {
     }
+    // The worker maps grid points through this kind: it stops before the kind goes.
+    ~GridView() override { shutdown(); }
 
     QPoint pixelOfGridPoint(const int& line, const int& sample) override
     {

@@ -60,6 +60,8 @@ public:
     {
         setAxisRanges(&horizontalRange, &verticalRange);
     }
+    // The worker calls the view's virtual functions until it stops: before this kind goes.
+    ~LinearView() override { shutdown(); }
 };
 
 std::unique_ptr<LinearView> makeLinearView(FileNode* file, int typeCode = 2)

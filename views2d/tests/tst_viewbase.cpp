@@ -95,6 +95,8 @@ class NotingView : public TestView
 {
 public:
     using TestView::TestView;
+    // The worker calls this kind's override: it stops before the kind's members go.
+    ~NotingView() override { shutdown(); }
 
     void beforeCursorData(const CursorDataRecord& record) override
     {

@@ -42,6 +42,7 @@ public:
     {
         setSupportsHighlightMode(highlight);
     }
+    ~InputView() override { shutdown(); }
 
     QStringList calls;
     int paints = 0;

@@ -7,6 +7,7 @@
 #include "model/worker/replayunit.h"
 #include "model/worker/unitport.h"
 
+#include "base/handover.h"
 #include "base/tests/unitfixtures.h"
 #include "model/worker/tests/workertestsupport.h"
 
@@ -173,9 +174,17 @@ private slots:
             receiver->moveToThread(&remoteThread);
             return receiver;
         };
+        // The place is made again on this thread after the blocking call, whose wait the
+        // thread sanitizer cannot see: the hand-back is marked.
         const auto destroyOnItsThread = [](FrameRecorder* receiver) {
             QMetaObject::invokeMethod(
-                receiver, [receiver] { receiver->~FrameRecorder(); }, Qt::BlockingQueuedConnection);
+                receiver,
+                [receiver] {
+                    receiver->~FrameRecorder();
+                    hmi::handOverRelease(receiver);
+                },
+                Qt::BlockingQueuedConnection);
+            hmi::handOverAcquire(receiver);
         };
 
         FrameRecorder* first = makeRemote();
