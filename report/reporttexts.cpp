@@ -64,6 +64,9 @@ const char* const reportLiterals[ReportLiteralCount] = {
     QT_TRANSLATE_NOOP("ReportGenerator", ")"),
     QT_TRANSLATE_NOOP("ReportGenerator", "%1"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Annotation"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "File"),
+    // A bound that no product setting and no timing sets: the largest number stands for it.
+    QT_TRANSLATE_NOOP("ReportGenerator", "no limit"),
 };
 
 // The contexts of the labels that are not the report's own.

@@ -637,7 +637,7 @@ private slots:
             {memberOf(inspection, hmi::report::InspectionMember::H10), "secondaryStep"},
             {memberOf(inspection, hmi::report::InspectionMember::H13), "listedValue"},
             {memberOf(*probe, hmi::report::ProbeMember::D3), "infoText1"},
-            {memberOf(*probe, hmi::report::ProbeMember::D4), "infoText2"},
+            {memberOf(*probe, hmi::report::ProbeMember::D4), "frequency"},
             {memberOf(wedge, hmi::report::WedgeMember::WT), "wedgeMode"},
             {memberOf(wedge, hmi::report::WedgeMember::E2), "identText1"},
             {memberOf(wedge, hmi::report::WedgeMember::E4), "identText3"},
@@ -815,7 +815,8 @@ private slots:
         for (const QStringList& column : columns)
             QCOMPARE(column.size(), 2);
         QStringList expectedHeadings = headings;
-        expectedHeadings[1] = file->longLabel();
+        // The file's heading is a word a person reads, not the node's name.
+        expectedHeadings[1] = QStringLiteral("File");
         QCOMPARE(headingsOf(columns), expectedHeadings);
         QCOMPARE(columns.at(1).at(1), QFileInfo(stored).fileName());
         if (summary) {
