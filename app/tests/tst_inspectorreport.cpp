@@ -9,6 +9,9 @@
 
 #include "app/reportdialog.h"
 #include "modalanswering.h"
+#include "model/state/annotationcursornode.h"
+#include "model/state/annotationtext.h"
+#include "views2d/cursors/cursorkinds.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,6 +30,50 @@ QString toolOutput(const QString& tool, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// A word of the PDF as pdftotext -bbox places it, in points; and the page's width.
+struct PlacedWord
+{
+    double left = 0.0;
+    double right = 0.0;
+    double pageWidth = 0.0;
+    QString text;
+};
+
+QList<PlacedWord> placedWords(const QString& pdf)
+{
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<PlacedWord> words;
+    const QRegularExpression tag(QStringLiteral("<page width=\"([^\"]*)\"|<word xMin=\"([^\"]*)\" yMin=\"[^\"]*\" "
+                                                "xMax=\"([^\"]*)\" yMax=\"[^\"]*\">([^<]*)</word>"));
+    double pageWidth = 0.0;
+    for (auto match = tag.globalMatch(boxes); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        if (!next.captured(1).isEmpty())
+            pageWidth = next.captured(1).toDouble();
+        else
+            words << PlacedWord{next.captured(2).toDouble(), next.captured(3).toDouble(), pageWidth, next.captured(4)};
+    }
+    return words;
+}
+
+// The first number after the label on a line of the report's text laid out as the page
+// shows it (a table's label and value cells stand on one line), with the unit after it.
+std::optional<double> valueAfter(const QString& text, const QString& label, const QString& unit)
+{
+    const QRegularExpression row(QRegularExpression::escape(label) + QStringLiteral("\\s+(-?[0-9]+(?:\\.[0-9]+)?) ?")
+                                 + QRegularExpression::escape(unit) + QStringLiteral("(?:\\s|$)"));
+    const QRegularExpressionMatch match = row.match(text);
+    return match.hasMatch() ? std::optional<double>(match.captured(1).toDouble()) : std::nullopt;
+}
+
+// A cell that holds a reading: a number, its unit after it, or the placeholder.
+bool isReading(const QString& cell)
+{
+    static const QRegularExpression reading(
+        QStringLiteral("^(-|-?[0-9]+(?:\\.[0-9]+)?(?: ?(?:mm|%|°|µs|dB|mm²))?(?: \\(L[0-9]+\\))?)$"));
+    return reading.match(cell).hasMatch();
+}
+
 } // namespace
 
 class TestInspectorReport : public WholeProgramTest
@@ -36,6 +83,7 @@ class TestInspectorReport : public WholeProgramTest
 private slots:
     void reportHoldsTheRecording()
     {
+        const sampledata::PlateSetup plate = sampledata::PlateSetup::defaults(sampledata::ScanType::Sectorial, true);
         const auto closing = qScopeGuard([] { closeAllWindows(); });
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -48,6 +96,9 @@ private slots:
         const auto frameOf = [&frames](int typeCode) {
             return *std::find_if(frames.cbegin(), frames.cend(), [typeCode](const ViewFrame& f) { return f.typeCode == typeCode; });
         };
+
+        // A gate on the A-scan and an annotation box on the sector view, each made with the
+        // window's command on the pane made current with a click.
         const struct
         {
             int typeCode;
@@ -64,6 +115,8 @@ private slots:
             settledPicture(frame);
         }
 
+        // The report with the preferences' defaults: views, configuration details and
+        // annotations; its options accepted, its file named.
         const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
         answerFileDialogs({pdf});
         {
@@ -77,17 +130,128 @@ private slots:
             QVERIFY(report && report->isEnabled());
             report->trigger();
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf), stepTimeoutMs);
-            qInfo() << "answered" << answerer.count();
+            QCOMPARE(answerer.count(), 1);
         }
-        QVERIFY2(QFile::exists(pdf), qPrintable(boxes().join(QLatin1String(" | "))));
-        const QString folderOut = qEnvironmentVariable("VORLAN_WHOLE_PROGRAM_ARTEFACTS");
-        if (!folderOut.isEmpty()) {
-            QDir().mkpath(folderOut);
-            QFile::remove(QDir(folderOut).filePath(QStringLiteral("report.pdf")));
-            QFile::copy(pdf, QDir(folderOut).filePath(QStringLiteral("report.pdf")));
+        QVERIFY2(boxes().isEmpty(), qPrintable(boxes().join(QLatin1String(" | "))));
+        const QString kept = qEnvironmentVariable("VORLAN_WHOLE_PROGRAM_ARTEFACTS");
+        if (!kept.isEmpty()) {
+            QDir().mkpath(kept);
+            QFile::remove(QDir(kept).filePath(QStringLiteral("report.pdf")));
+            QFile::copy(pdf, QDir(kept).filePath(QStringLiteral("report.pdf")));
         }
         const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(!text.isEmpty());
+        QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) read nothing");
+        const QStringList lines = text.split(QLatin1Char('\n'));
+
+        // The plate, the probe, the wedge and the sweep the recording was made with.
+        const struct
+        {
+            const char* label;
+            const char* unit;
+            double truth;
+        } settings[] = {
+            {"Thickness", "mm", plate.thickness},
+            {"Elements (primary)", "", double(plate.elements)},
+            {"Frequency", "MHz", plate.frequency},
+            {"Wedge angle", "°", plate.wedgeAngle},
+            {"Beam start", "", plate.firstAngle},
+        };
+        for (const auto& setting : settings) {
+            const std::optional<double> shown = valueAfter(text, QLatin1String(setting.label), QString::fromUtf8(setting.unit));
+            QVERIFY2(shown, setting.label);
+            QCOMPARE(*shown, setting.truth);
+        }
+        // The first page's summary of the sweep and its probe row.
+        const QRegularExpressionMatch sweep =
+            QRegularExpression(QStringLiteral("Focus\\s+([0-9.]+)°?, ([0-9.]+)")).match(text);
+        QVERIFY2(sweep.hasMatch(), "no sweep on the first page");
+        QCOMPARE(sweep.captured(1).toDouble(), plate.firstAngle);
+        QCOMPARE(sweep.captured(2).toDouble(), plate.lastAngle);
+        QVERIFY2(QRegularExpression(QStringLiteral("Probe 1\\s+[^\\n]*, ") + QString::number(plate.frequency, 'f', 2)
+                                    + QStringLiteral(" MHz"))
+                     .match(text)
+                     .hasMatch(),
+                 "the first page's probe row names no frequency");
+
+        // The cursors' readings: each line of a cursor of the A-scan or the sector view in
+        // the measurement tables holds numbers, its depth within the plate.
+        int readings = 0;
+        for (const int typeCode : {0, 1}) {
+            hmi::views2d::CursorList& list = frameOf(typeCode).view->cursors();
+            for (int i = 0; i < list.count(); ++i) {
+                QString name;
+                {
+                    hmi::param::ParamSysLocker locker;
+                    hmi::model::CursorNode* node = list.at(i)->node();
+                    name = node && node->kindValue() != hmi::views2d::RectBoxKind ? node->label() : QString();
+                }
+                if (name.isEmpty())
+                    continue;
+                for (const QString& line : lines.filter(QStringLiteral("(") + name + QStringLiteral(")"))) {
+                    const QStringList cells = line.mid(line.indexOf(QStringLiteral("(") + name + QStringLiteral(")")) + name.size() + 2)
+                                                  .split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+                    QVERIFY2(!cells.isEmpty(), qPrintable(line));
+                    for (const QString& cell : cells)
+                        QVERIFY2(isReading(cell), qPrintable(QStringLiteral("%1: \"%2\"").arg(line, cell)));
+                    for (const QString& cell : cells.filter(QStringLiteral(" mm"))) {
+                        const double value = cell.section(QLatin1Char(' '), 0, 0).toDouble();
+                        QVERIFY2(value > -plate.length && value < plate.length, qPrintable(line));
+                    }
+                    ++readings;
+                }
+            }
+        }
+        QVERIFY2(readings >= 3, qPrintable(QStringLiteral("%1 cursor lines").arg(readings)));
+        // The first page's cursor table: its value cells end with a reading.
+        const int table = text.indexOf(QStringLiteral("Name / Kind"));
+        QVERIFY(table >= 0);
+        for (const QString& line : text.mid(table).split(QLatin1Char('\n')).mid(1, 3)) {
+            QVERIFY2(QRegularExpression(QStringLiteral("[0-9] ?(mm|%|°)")).match(line).hasMatch(), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("pathDis")) && !line.contains(QStringLiteral("(mm)")), qPrintable(line));
+        }
+
+        // The box as the annotation table shows it: its amplitude and where it lies.
+        hmi::views2d::CursorList& sectorCursors = frameOf(0).view->cursors();
+        const hmi::model::AnnotationCursorNode* box = nullptr;
+        for (int i = 0; i < sectorCursors.count() && !box; ++i)
+            box = dynamic_cast<const hmi::model::AnnotationCursorNode*>(sectorCursors.at(i)->node());
+        QVERIFY(box);
+        using Text = hmi::model::AnnotationText;
+        QString boxName;
+        QStringList shown;
+        {
+            hmi::param::ParamSysLocker locker;
+            boxName = box->label();
+            for (const Text::Attribute attribute : {Text::EvalAmplitude1, Text::EvalPosition1, Text::EvalPosition2, Text::BoundStart1,
+                                                    Text::BoundEnd1, Text::BoundStart2, Text::BoundEnd2})
+                if (Text::isApplicable(attribute, *box))
+                    shown << Text::text(attribute, *box);
+        }
+        QVERIFY2(shown.size() >= 5, qPrintable(shown.join(QLatin1String(", "))));
+        const QStringList boxLines = lines.filter(QRegularExpression(QStringLiteral("^\\s*") + QRegularExpression::escape(boxName) + QStringLiteral("\\s")));
+        QVERIFY(!boxLines.isEmpty());
+        for (const QString& cell : shown) {
+            const bool found = std::any_of(boxLines.cbegin(), boxLines.cend(),
+                                           [&cell](const QString& line) { return line.contains(QStringLiteral("  ") + cell); });
+            QVERIFY2(found, qPrintable(QStringLiteral("\"%1\" is not in the annotation table").arg(cell)));
+        }
+        const QRegularExpression percent(QStringLiteral("^([0-9.]+)%$"));
+        QVERIFY2(percent.match(shown.first()).hasMatch(), qPrintable(shown.first()));
+        QVERIFY(percent.match(shown.first()).captured(1).toDouble() > 0.0);
+
+        // No word past the page's edges; no number longer than its leaf shows (at most four
+        // decimals, never the largest number in full).
+        const QList<PlacedWord> words = placedWords(pdf);
+        QVERIFY(!words.isEmpty());
+        for (const PlacedWord& word : words) {
+            QVERIFY2(word.left >= 0.0 && word.right <= word.pageWidth,
+                     qPrintable(QStringLiteral("\"%1\" spans %2 to %3 of %4").arg(word.text).arg(word.left).arg(word.right).arg(word.pageWidth)));
+        }
+        const QRegularExpression number(QStringLiteral("[0-9]+(?:\\.([0-9]+))?"));
+        for (auto match = number.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch next = match.next();
+            QVERIFY2(next.captured(1).size() <= 4 && next.captured(0).size() <= 16, qPrintable(next.captured(0)));
+        }
     }
 };
 

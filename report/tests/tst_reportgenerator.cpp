@@ -223,6 +223,8 @@ private slots:
         QTest::newRow("scaled three") << ReportColumns{{"a", "bb"}, {"ccc", "d"}, {"e", "ffffffff"}} << 402;
         QTest::newRow("scaled one") << ReportColumns{{"a", "b"}} << 97;
         QTest::newRow("empty heading") << ReportColumns{{"", ""}, {"x", "y"}} << 200;
+        QTest::newRow("one very long cell")
+            << ReportColumns{{"Setting", "Sampling rate"}, {"Value", QString(309, QLatin1Char('9'))}} << 300;
     }
     void columnWidths()
     {
@@ -243,6 +245,14 @@ private slots:
         } else {
             // The widths and the gaps between them fill the width exactly.
             QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0) + int(widths.size()) - 1, width);
+            // However long a neighbour's cell, a column keeps a third of the width or all
+            // it needs: a value is elided before its label.
+            for (int column = 0; columns.size() > 1 && column < columns.size(); ++column) {
+                int longest = 0;
+                for (const QString& cell : columns.at(column))
+                    longest = qMax(longest, metrics.horizontalAdvance(cell));
+                QVERIFY2(widths.at(column) >= qMin(longest, width / 3), qPrintable(QString::number(column)));
+            }
         }
     }
 
