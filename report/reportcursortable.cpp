@@ -145,7 +145,7 @@ void keepReadingsInView(ReportColumns& columns, const QFontMetrics& metrics, int
         for (int column = 1; column < columns.size(); ++column) {
             QStringList& cells = columns[column];
             for (int row = 1; row < cells.size(); ++row) {
-                const int overflow = metrics.boundingRect(cells.at(row)).width() - widths.at(column);
+                const int overflow = metrics.boundingRect(cells.at(row)).width() - reportTextRoom(QRect(0, 0, widths.at(column), 1)).width();
                 if (overflow > worst && cells.at(row).indexOf(separator) > 0) {
                     worst = overflow;
                     shortened = &cells[row];

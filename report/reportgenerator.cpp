@@ -665,7 +665,7 @@ void ReportGenerator::drawTableRow(const ReportColumns& columns, int row, const 
         const QRect box(x, top, cellWidth, lineHeight + 4);
         m_painter->fillRect(box, row == 0 && shadedHeading ? reportbrushes::midGrey() : reportbrushes::lightGrey());
         QString text = columns.at(column).at(row);
-        elideToWidth(text, box, metrics);
+        elideToWidth(text, reportTextRoom(box), metrics);
         m_painter->drawText(box, flags, text);
     }
 }
@@ -690,7 +690,7 @@ bool ReportGenerator::drawTable(ReportColumns& columns, int width, int& height, 
         for (int row = 0; row < cells.size(); ++row) {
             const int cellWidth = row == 0 ? headings.at(column) : widths.at(column);
             if (cellWidth > 0)
-                elideToWidth(cells[row], QRect(columnX, 0, cellWidth, lineHeight + 4), metrics);
+                elideToWidth(cells[row], reportTextRoom(QRect(columnX, 0, cellWidth, lineHeight + 4)), metrics);
         }
     }
 

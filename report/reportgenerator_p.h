@@ -9,6 +9,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <QVariant>
@@ -38,6 +39,15 @@ inline const QBrush& lightGrey()
 } // namespace hmi::report::reportbrushes
 
 namespace hmi::report {
+
+// The room a cell's text may take: the PDF's glyphs run up to some three percent wider
+// than the screen metrics the cells are measured with, so a cell keeps that much and two
+// pixels free at either side.
+inline QRect reportTextRoom(const QRect& box)
+{
+    const int inset = 2 + box.width() / 64;
+    return box.adjusted(inset, 0, -inset, 0);
+}
 
 // The node as a value leaf; null for anything else.
 inline hmi::param::Leaf* reportLeafOf(hmi::param::Param* node)

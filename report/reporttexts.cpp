@@ -33,8 +33,9 @@ const char* const reportTexts[ReportTextCount] = {
     QT_TRANSLATE_NOOP("ReportGenerator", "%1Summary"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Encoder"),
     QT_TRANSLATE_NOOP("ReportGenerator", "-"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Angles"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Focus"),
+    // The scan's sound-path window (its start and end), and the first and last beam angles.
+    QT_TRANSLATE_NOOP("ReportGenerator", "Path window"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Beam angles"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Encoder settings"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Scan details"),
 };

@@ -163,7 +163,7 @@ private slots:
         }
         // The first page's summary of the sweep and its probe row.
         const QRegularExpressionMatch sweep =
-            QRegularExpression(QStringLiteral("Focus\\s+([0-9.]+)°?, ([0-9.]+)")).match(text);
+            QRegularExpression(QStringLiteral("Beam angles\\s+([0-9.]+)°?, ([0-9.]+)")).match(text);
         QVERIFY2(sweep.hasMatch(), "no sweep on the first page");
         QCOMPARE(sweep.captured(1).toDouble(), plate.firstAngle);
         QCOMPARE(sweep.captured(2).toDouble(), plate.lastAngle);
