@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using hmi::param::IntLeaf;
 using hmi::param::ParamSysLocker;
 using hmi::param::TextLeaf;
@@ -213,6 +215,51 @@ private slots:
             columns.append(QStringList{heading, QStringLiteral("x")});
         QFETCH(QVector<int>, expected);
         QCOMPARE(ReportGenerator::headingWidths(columns, widths), expected);
+    }
+
+    // The value cell of a number: a leaf that keeps every digit (ten decimals) is written
+    // with at most four, its trailing zeros dropped; the largest number stands for a bound
+    // nothing sets and is written as words, never as its 309 digits.
+    void numberCells_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << 1.0 << "1";
+        QTest::newRow("many digits") << 35.623801692 << "35.6238";
+        QTest::newRow("negative") << -9.0 << "-9";
+        QTest::newRow("rounds to zero") << -0.00001 << "0";
+        QTest::newRow("a fraction") << 0.002 << "0.002";
+        QTest::newRow("largest number") << std::numeric_limits<double>::max() << "no limit";
+    }
+    void numberCells()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        ModelTree tree;
+        ParamSysLocker locker;
+        hmi::param::DoubleLeaf leaf(nullptr, QStringLiteral("setting"), value);
+        QCOMPARE(leaf.decimals(), 10);
+        QString text;
+        QString label;
+        QVERIFY(ReportGenerator::rowTexts(ReportRow{QStringLiteral("Setting"), {&leaf}}, text, label));
+        QCOMPARE(text, shown);
+    }
+
+    // A value is written as its holder shows it: the probe's frequency, held in Hz, in MHz.
+    void valueCellsTakeTheHoldersUnit()
+    {
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->children().value(0));
+        QVERIFY(probe);
+        auto* frequency = dynamic_cast<hmi::param::DoubleLeaf*>(probe->child(QStringLiteral("frequency")));
+        QVERIFY(frequency);
+        QVERIFY(frequency->setValue(2.25e6));
+        QString text;
+        QString label;
+        QVERIFY(ReportGenerator::rowTexts(ReportRow{QString(), {frequency}}, text, label));
+        QCOMPARE(text, QStringLiteral("2.25 MHz"));
     }
 
     void columnWidths_data()
