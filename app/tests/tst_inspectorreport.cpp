@@ -9,6 +9,12 @@
 
 #include "app/reportdialog.h"
 #include "modalanswering.h"
+#include "model/config/probelist.h"
+#include "model/config/probenode.h"
+#include "model/config/scanlistnode.h"
+#include "model/config/wedgenode.h"
+#include "model/document/confignode.h"
+#include "model/document/filessection.h"
 #include "model/state/annotationcursornode.h"
 #include "model/state/annotationtext.h"
 #include "views2d/cursors/cursorkinds.h"
@@ -57,13 +63,14 @@ QList<PlacedWord> placedWords(const QString& pdf)
 }
 
 // The first number after the label on a line of the report's text laid out as the page
-// shows it (a table's label and value cells stand on one line), with the unit after it.
-std::optional<double> valueAfter(const QString& text, const QString& label, const QString& unit)
+// shows it (a table's label and value cells stand on one line), with the unit after it:
+// the number as written.
+std::optional<QString> valueAfter(const QString& text, const QString& label, const QString& unit)
 {
     const QRegularExpression row(QRegularExpression::escape(label) + QStringLiteral("\\s+(-?[0-9]+(?:\\.[0-9]+)?) ?")
                                  + QRegularExpression::escape(unit) + QStringLiteral("(?:\\s|$)"));
     const QRegularExpressionMatch match = row.match(text);
-    return match.hasMatch() ? std::optional<double>(match.captured(1).toDouble()) : std::nullopt;
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
 }
 
 // A cell that holds a reading: a number, its unit after it, or the placeholder.
@@ -144,22 +151,46 @@ private slots:
         const QStringList lines = text.split(QLatin1Char('\n'));
 
         // The plate, the probe, the wedge and the sweep the recording was made with.
+        // Each with no more decimals than its leaf shows the user.
+        hmi::model::FileNode* file = nullptr;
+        {
+            hmi::param::ParamSysLocker locker;
+            file = dynamic_cast<hmi::model::FileNode*>(hmi::model::FilesSection::instance()->tryChild(window->currentFileId()));
+        }
+        QVERIFY(file && file->config());
+        const auto shownDecimals = [file](const std::function<hmi::param::Param*(hmi::model::ConfigNode&)>& member) {
+            hmi::param::ParamSysLocker locker;
+            auto* leaf = dynamic_cast<hmi::param::Leaf*>(member(*file->config()));
+            auto* holder = leaf ? dynamic_cast<hmi::param::Leaf*>(leaf->holder()) : nullptr;
+            return holder ? holder->decimals() : -1;
+        };
+        const auto firstProbe = [](hmi::model::ConfigNode& config) {
+            return dynamic_cast<hmi::model::ProbeNode*>(config.probes()->children().value(0));
+        };
         const struct
         {
             const char* label;
             const char* unit;
             double truth;
+            std::function<hmi::param::Param*(hmi::model::ConfigNode&)> member;
         } settings[] = {
-            {"Thickness", "mm", plate.thickness},
-            {"Elements (primary)", "", double(plate.elements)},
-            {"Frequency", "MHz", plate.frequency},
-            {"Wedge angle", "°", plate.wedgeAngle},
-            {"Beam start", "", plate.firstAngle},
+            {"Thickness", "mm", plate.thickness, [](hmi::model::ConfigNode& c) { return c.part()->child(QStringLiteral("thickness")); }},
+            {"Elements (primary)", "", double(plate.elements),
+             [&](hmi::model::ConfigNode& c) { return firstProbe(c)->child(QStringLiteral("elementCountPrimary")); }},
+            {"Frequency", "MHz", plate.frequency, [&](hmi::model::ConfigNode& c) { return firstProbe(c)->child(QStringLiteral("frequency")); }},
+            {"Wedge angle", "°", plate.wedgeAngle,
+             [&](hmi::model::ConfigNode& c) { return firstProbe(c)->wedge()->child(QStringLiteral("wedgeAngle")); }},
+            {"Beam start", "", plate.firstAngle,
+             [](hmi::model::ConfigNode& c) { return c.scans()->children().value(0)->child(QStringLiteral("beamStart")); }},
         };
         for (const auto& setting : settings) {
-            const std::optional<double> shown = valueAfter(text, QLatin1String(setting.label), QString::fromUtf8(setting.unit));
+            const std::optional<QString> shown = valueAfter(text, QLatin1String(setting.label), QString::fromUtf8(setting.unit));
             QVERIFY2(shown, setting.label);
-            QCOMPARE(*shown, setting.truth);
+            QCOMPARE(shown->toDouble(), setting.truth);
+            const int decimals = shownDecimals(setting.member);
+            QVERIFY2(decimals >= 0, setting.label);
+            const int written = shown->contains(QLatin1Char('.')) ? int(shown->size() - shown->indexOf(QLatin1Char('.')) - 1) : 0;
+            QVERIFY2(written <= decimals, qPrintable(QStringLiteral("%1: %2 for %3 decimals").arg(QLatin1String(setting.label), *shown).arg(decimals)));
         }
         // The first page's summary of the sweep and its probe row.
         const QRegularExpressionMatch sweep =
