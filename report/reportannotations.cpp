@@ -201,7 +201,7 @@ bool ReportGenerator::drawAnnotationTable(AnnotationTableColumns& columns, int w
     const auto drawBox = [&](const QRect& box, const QBrush& brush, const QString& text) {
         m_painter->fillRect(box, brush);
         QString shown = text;
-        elideToWidth(shown, box, metrics);
+        elideToWidth(shown, reportTextRoom(box), metrics);
         m_painter->drawText(box, alignment, shown);
     };
 

@@ -15,6 +15,8 @@
 #include "report/reporttexts.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <array>
 #include <cmath>
@@ -93,10 +95,10 @@ Leaf* cellLeaf(CursorMeasurements& point, Cell cell)
     return nullptr;
 }
 
-// "Depth - 12.00 mm": the leaf's caption, the caption separator and its text.
+// "Depth - 12.00 mm": the leaf's caption, the caption separator and its value with its unit.
 QString cursorValueCell(const Leaf* leaf)
 {
-    return leaf ? leaf->label() + reportText(CaptionSeparator) + leaf->displayText() : QString();
+    return leaf ? leaf->label() + reportText(CaptionSeparator) + reportValueText(*leaf) : QString();
 }
 
 double cursorNumberOf(const Leaf& leaf)
@@ -127,7 +129,33 @@ void gateCells(CursorNode& cursor, ReportColumns& columns)
     } else {
         columns[3].append(cursorValueCell(reportLeafOf(record->pathDistance)));
     }
-    columns[4].append(cursorTableText(widthLabel) + reportText(CaptionSeparator) + cursor.width.displayText());
+    columns[4].append(cursorTableText(widthLabel) + reportText(CaptionSeparator) + reportValueText(cursor.width));
+}
+
+// A value cell too wide for its column gives up its caption before its reading: the
+// table's columns would otherwise elide the number the inspector reads the table for.
+// One cell at a time, the widest past its column first, as each gives room to the others.
+void keepReadingsInView(ReportColumns& columns, const QFontMetrics& metrics, int width)
+{
+    const QString separator = reportText(CaptionSeparator);
+    while (true) {
+        const QVector<int> widths = ReportGenerator::columnWidths(columns, metrics, width);
+        int worst = 0;
+        QString* shortened = nullptr;
+        for (int column = 1; column < columns.size(); ++column) {
+            QStringList& cells = columns[column];
+            for (int row = 1; row < cells.size(); ++row) {
+                const int overflow = metrics.boundingRect(cells.at(row)).width() - reportTextRoom(QRect(0, 0, widths.at(column), 1)).width();
+                if (overflow > worst && cells.at(row).indexOf(separator) > 0) {
+                    worst = overflow;
+                    shortened = &cells[row];
+                }
+            }
+        }
+        if (!shortened)
+            return;
+        *shortened = shortened->mid(shortened->indexOf(separator) + separator.size());
+    }
 }
 
 } // namespace
@@ -139,6 +167,7 @@ bool ReportGenerator::drawCursorTable(const QList<ViewEntry>& views, int width, 
     ReportColumns columns = cursorTableColumns(views);
     if (columns.first().size() < 2)
         return true;
+    keepReadingsInView(columns, m_painter->fontMetrics(), width);
     // The table leaves y() below itself.
     return drawTable(columns, width, height, x, y, true, true);
 }
@@ -183,7 +212,7 @@ ReportColumns ReportGenerator::cursorTableColumns(const QList<ViewEntry>& views)
                         continue;
                     const Leaf* leaf = cellLeaf(*first, row[size_t(k)]);
                     // The leg is shown as it stands.
-                    values(k).append(row[size_t(k)] == Cell::P2 ? (leaf ? leaf->displayText() : QString()) : cursorValueCell(leaf));
+                    values(k).append(row[size_t(k)] == Cell::P2 ? (leaf ? reportValueText(*leaf) : QString()) : cursorValueCell(leaf));
                 }
             }
             if (kind == freehandKind && cursor.points->elementCount() >= 2) {
@@ -197,7 +226,7 @@ ReportColumns ReportGenerator::cursorTableColumns(const QList<ViewEntry>& views)
                 if (x0 && x1 && y0 && y1) {
                     for (int k = 0; k < valueColumns; ++k)
                         values(k).removeLast();
-                    values(0).append(cursorTableText(lengthFormat).arg(cursor.length.displayText()));
+                    values(0).append(cursorTableText(lengthFormat).arg(reportValueText(cursor.length)));
                     values(1).append(cursorValueCell(y0));
                     values(2).append(cursorValueCell(x0));
                     values(3).append(cursorTableText(extentFormat)

@@ -72,7 +72,7 @@ QString reportGeneratorValueText(const Param* node)
         const QString text = hmi::param::labelText(leaf->values(true), leaf->toVariant());
         return text.isNull() ? QCoreApplication::translate("ReportValue", "-", "value without a name") : text;
     }
-    return hmi::param::leafValueText(leaf);
+    return reportValueText(*leaf);
 }
 
 // Takes the names out of names in the order of their nodes' places in list; a name
@@ -298,7 +298,7 @@ ReportColumns ReportGenerator::fileBlockColumns() const
     ParamSysLocker locker;
     hmi::model::FileNode* file = reportFile(m_fileId);
     hmi::model::ConfigNode* config = reportConfig(m_fileId);
-    const QStringList fileColumn{file->longLabel(), file->value().fileName()};
+    const QStringList fileColumn{reportText(FileCaption), file->value().fileName()};
     const Param* partParam = memberOf(*config->part(), PartMember::P4);
     const QStringList partColumn{partParam->longLabel(), reportGeneratorValueText(partParam)};
     const Param* inspectionA = memberOf(*config->inspection(), InspectionMember::H3);
@@ -619,6 +619,10 @@ QVector<int> ReportGenerator::columnWidths(const ReportColumns& columns, const Q
     }
     if (width == 0 || widths.isEmpty())
         return widths;
+    // One very long cell must not squeeze its neighbours to nothing: it is elided instead.
+    if (widths.size() > 1)
+        for (int& natural : widths)
+            natural = std::min(natural, std::max(1, width * 2 / 3));
     const long long available = width - widths.size() + 1;
     long long sum = 0;
     for (int natural : widths)
@@ -661,7 +665,7 @@ void ReportGenerator::drawTableRow(const ReportColumns& columns, int row, const 
         const QRect box(x, top, cellWidth, lineHeight + 4);
         m_painter->fillRect(box, row == 0 && shadedHeading ? reportbrushes::midGrey() : reportbrushes::lightGrey());
         QString text = columns.at(column).at(row);
-        elideToWidth(text, box, metrics);
+        elideToWidth(text, reportTextRoom(box), metrics);
         m_painter->drawText(box, flags, text);
     }
 }
@@ -686,7 +690,7 @@ bool ReportGenerator::drawTable(ReportColumns& columns, int width, int& height, 
         for (int row = 0; row < cells.size(); ++row) {
             const int cellWidth = row == 0 ? headings.at(column) : widths.at(column);
             if (cellWidth > 0)
-                elideToWidth(cells[row], QRect(columnX, 0, cellWidth, lineHeight + 4), metrics);
+                elideToWidth(cells[row], reportTextRoom(QRect(columnX, 0, cellWidth, lineHeight + 4)), metrics);
         }
     }
 

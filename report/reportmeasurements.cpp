@@ -275,8 +275,8 @@ QString ReportGenerator::measurementText(const MeasurementDescriptor& descriptor
     if (!leaf)
         return placeholder;
     if (descriptor.quantity == sampleQuantity)
-        return QCoreApplication::translate(measurementTableContext, sampleFormat).arg(leaf->displayText());
-    return leaf->displayText();
+        return QCoreApplication::translate(measurementTableContext, sampleFormat).arg(reportValueText(*leaf));
+    return reportValueText(*leaf);
 }
 
 void ReportGenerator::addDifferenceLines(ReportColumns& table, const ViewEntry& entry, const MeasurementLayout& layout)

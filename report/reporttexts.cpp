@@ -33,8 +33,9 @@ const char* const reportTexts[ReportTextCount] = {
     QT_TRANSLATE_NOOP("ReportGenerator", "%1Summary"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Encoder"),
     QT_TRANSLATE_NOOP("ReportGenerator", "-"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Angles"),
-    QT_TRANSLATE_NOOP("ReportGenerator", "Focus"),
+    // The scan's sound-path window (its start and end), and the first and last beam angles.
+    QT_TRANSLATE_NOOP("ReportGenerator", "Path window"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "Beam angles"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Encoder settings"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Scan details"),
 };
@@ -64,6 +65,9 @@ const char* const reportLiterals[ReportLiteralCount] = {
     QT_TRANSLATE_NOOP("ReportGenerator", ")"),
     QT_TRANSLATE_NOOP("ReportGenerator", "%1"),
     QT_TRANSLATE_NOOP("ReportGenerator", "Annotation"),
+    QT_TRANSLATE_NOOP("ReportGenerator", "File"),
+    // A bound that no product setting and no timing sets: the largest number stands for it.
+    QT_TRANSLATE_NOOP("ReportGenerator", "no limit"),
 };
 
 // The contexts of the labels that are not the report's own.

@@ -71,6 +71,8 @@ enum ReportLiteral {
     ScanLineClosing,
     ItemRowFormat,
     AnnotationNameHeading,
+    FileCaption,
+    NoLimitWord,
     ReportLiteralCount
 };
 

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using hmi::param::IntLeaf;
 using hmi::param::ParamSysLocker;
 using hmi::param::TextLeaf;
@@ -215,6 +217,51 @@ private slots:
         QCOMPARE(ReportGenerator::headingWidths(columns, widths), expected);
     }
 
+    // The value cell of a number: a leaf that keeps every digit (ten decimals) is written
+    // with at most four, its trailing zeros dropped; the largest number stands for a bound
+    // nothing sets and is written as words, never as its 309 digits.
+    void numberCells_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << 1.0 << "1";
+        QTest::newRow("many digits") << 35.623801692 << "35.6238";
+        QTest::newRow("negative") << -9.0 << "-9";
+        QTest::newRow("rounds to zero") << -0.00001 << "0";
+        QTest::newRow("a fraction") << 0.002 << "0.002";
+        QTest::newRow("largest number") << std::numeric_limits<double>::max() << "no limit";
+    }
+    void numberCells()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        ModelTree tree;
+        ParamSysLocker locker;
+        hmi::param::DoubleLeaf leaf(nullptr, QStringLiteral("setting"), value);
+        QCOMPARE(leaf.decimals(), 10);
+        QString text;
+        QString label;
+        QVERIFY(ReportGenerator::rowTexts(ReportRow{QStringLiteral("Setting"), {&leaf}}, text, label));
+        QCOMPARE(text, shown);
+    }
+
+    // A value is written as its holder shows it: the probe's frequency, held in Hz, in MHz.
+    void valueCellsTakeTheHoldersUnit()
+    {
+        ModelTree tree;
+        hmi::model::FileNode* file = documenttest::addFile();
+        ParamSysLocker locker;
+        auto* probe = dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->children().value(0));
+        QVERIFY(probe);
+        auto* frequency = dynamic_cast<hmi::param::DoubleLeaf*>(probe->child(QStringLiteral("frequency")));
+        QVERIFY(frequency);
+        QVERIFY(frequency->setValue(2.25e6));
+        QString text;
+        QString label;
+        QVERIFY(ReportGenerator::rowTexts(ReportRow{QString(), {frequency}}, text, label));
+        QCOMPARE(text, QStringLiteral("2.25 MHz"));
+    }
+
     void columnWidths_data()
     {
         QTest::addColumn<ReportColumns>("columns");
@@ -223,6 +270,8 @@ private slots:
         QTest::newRow("scaled three") << ReportColumns{{"a", "bb"}, {"ccc", "d"}, {"e", "ffffffff"}} << 402;
         QTest::newRow("scaled one") << ReportColumns{{"a", "b"}} << 97;
         QTest::newRow("empty heading") << ReportColumns{{"", ""}, {"x", "y"}} << 200;
+        QTest::newRow("one very long cell")
+            << ReportColumns{{"Setting", "Sampling rate"}, {"Value", QString(309, QLatin1Char('9'))}} << 300;
     }
     void columnWidths()
     {
@@ -243,6 +292,14 @@ private slots:
         } else {
             // The widths and the gaps between them fill the width exactly.
             QCOMPARE(std::accumulate(widths.begin(), widths.end(), 0) + int(widths.size()) - 1, width);
+            // However long a neighbour's cell, a column keeps a third of the width or all
+            // it needs: a value is elided before its label.
+            for (int column = 0; columns.size() > 1 && column < columns.size(); ++column) {
+                int longest = 0;
+                for (const QString& cell : columns.at(column))
+                    longest = qMax(longest, metrics.horizontalAdvance(cell));
+                QVERIFY2(widths.at(column) >= qMin(longest, width / 3), qPrintable(QString::number(column)));
+            }
         }
     }
 
@@ -637,7 +694,7 @@ private slots:
             {memberOf(inspection, hmi::report::InspectionMember::H10), "secondaryStep"},
             {memberOf(inspection, hmi::report::InspectionMember::H13), "listedValue"},
             {memberOf(*probe, hmi::report::ProbeMember::D3), "infoText1"},
-            {memberOf(*probe, hmi::report::ProbeMember::D4), "infoText2"},
+            {memberOf(*probe, hmi::report::ProbeMember::D4), "frequency"},
             {memberOf(wedge, hmi::report::WedgeMember::WT), "wedgeMode"},
             {memberOf(wedge, hmi::report::WedgeMember::E2), "identText1"},
             {memberOf(wedge, hmi::report::WedgeMember::E4), "identText3"},
@@ -815,7 +872,8 @@ private slots:
         for (const QStringList& column : columns)
             QCOMPARE(column.size(), 2);
         QStringList expectedHeadings = headings;
-        expectedHeadings[1] = file->longLabel();
+        // The file's heading is a word a person reads, not the node's name.
+        expectedHeadings[1] = QStringLiteral("File");
         QCOMPARE(headingsOf(columns), expectedHeadings);
         QCOMPARE(columns.at(1).at(1), QFileInfo(stored).fileName());
         if (summary) {

@@ -14,6 +14,7 @@
 #include "model/state/tests/cursortestsupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using hmi::report::ReportColumns;
@@ -365,8 +366,13 @@ private slots:
                                  + QString::number(std::abs(dx), 'f', x0->decimals())),
                  qPrintable(extent));
         QVERIFY2(!extent.contains(QStringLiteral("-")), qPrintable(extent));
-        QVERIFY(table[2][1].endsWith(y0->displayText()));
-        QVERIFY(table[3][1].endsWith(x0->displayText()));
+        // The first point's readings as numbers with their units, not the leaves' names.
+        for (const auto& [cell, leaf] : {std::pair{table[2][1], y0}, std::pair{table[3][1], x0}}) {
+            const QRegularExpressionMatch reading =
+                QRegularExpression(QStringLiteral(" - (-?[0-9]+(?:\\.[0-9]+)?) ?mm$")).match(cell);
+            QVERIFY2(reading.hasMatch(), qPrintable(cell));
+            QVERIFY2(std::abs(reading.captured(1).toDouble() - leaf->toVariant().toDouble()) < 0.01, qPrintable(cell));
+        }
     }
 
     // Pair views (layout 7): two cursors of one class and none of the others give a line
