@@ -1,6 +1,7 @@
 #include "app/layoutcontainerviewdata2d.h"
 
 #include "app/viewextractionmenu.h"
+#include "app/vlchildsheet.h"
 #include "base/exception.h"
 #include "base/logger.h"
 #include "base/messagebox.h"
@@ -621,7 +622,34 @@ bool LayoutContainerViewData2D::acceptsDrop() const
     const QString text = tr("%n views is/are extracted from this view. The extracted view(s) will be closed at the "
                             "same time. Do you want to continue?",
                             "To translator: you can write a singular and plural form for this message.", count);
-    return askQuestion(text, tr("Closing view"), MessageNo) == MessageYes;
+    if (askQuestion(text, tr("Closing view"), MessageNo) != MessageYes)
+        return false;
+    closeExtractedViews();
+    return true;
+}
+
+void LayoutContainerViewData2D::closeExtractedViews() const
+{
+    QList<QPointer<VLChildSheet>> extracted;
+    try {
+        ParamSysLocker locker;
+        ViewNode* own = viewNode();
+        if (!own)
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* pane : top->findChildren<VLChildSheet*>()) {
+                auto* frame = qobject_cast<LayoutContainerViewData2D*>(pane->content());
+                ViewNode* other = frame && frame != this ? frame->viewNode() : nullptr;
+                if (other && other != own && own->isLinkedFrom(other))
+                    extracted << pane;
+            }
+    } catch (const hmi::Exception& e) {
+        logWarning(QStringLiteral("LayoutContainerViewData2D::closeExtractedViews: ") + e.message());
+    }
+    // The lock is free again: a view that goes takes its own locks.
+    for (const QPointer<VLChildSheet>& pane : extracted)
+        if (pane)
+            pane->closeContent();
 }
 
 void LayoutContainerViewData2D::slotCloseEvent(bool force)

@@ -79,6 +79,7 @@ public:
     // The views of the file whose followed cursors lead back to this frame's view.
     int extractedViewCount() const override;
     // Whether the view may go: asks "Closing view" when views were extracted from it.
+    // A Yes closes the panes of those views first: they stand on the view's cursors.
     bool acceptsDrop() const override;
 
     // The pending states: a link waits for its target, an extraction for its pane.
@@ -134,6 +135,8 @@ private:
     QString addCursorFor(QAction* action, hmi::views2d::ViewBase* shown);
     void addViewAnalysisBars();
     void addRequestedRangeBar();
+    // Empties the panes, in every window, that show a view extracted from this one.
+    void closeExtractedViews() const;
 
     QHash<QString, QVariant> m_extractionData;
     QString m_linkSourceCursorId;

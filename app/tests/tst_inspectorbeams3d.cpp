@@ -25,6 +25,10 @@
 #include "model/state/view3dnode.h"
 
 #include <QDrag>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QWheelEvent>
@@ -267,6 +271,37 @@ class TestInspectorBeams3D : public WholeProgramTest
         return shown;
     }
 
+    // Where the law's elements focus on the back wall in the scene, as the plate's
+    // description and the probe's heading on it put it.
+    static ScenePoint focusOf(VorlanMainWindow* window, const PlateSetup& plate, const platetruth::Beam& beam)
+    {
+        double skew = 0.0;
+        {
+            hmi::param::ParamSysLocker locker;
+            hmi::model::FileNode* file = hmi::model::FilesSection::openFile(window->currentFileId());
+            auto* probe = file && file->config()
+                              ? dynamic_cast<hmi::model::ProbeNode*>(file->config()->probes()->children().value(0))
+                              : nullptr;
+            skew = probe ? probe->beam()->skew.value() : 0.0;
+        }
+        const double heading = platetruth::radians(90.0 - skew);
+        const double along = beam.exit + plate.thickness * std::tan(platetruth::radians(beam.angle));
+        return ScenePoint{along * std::cos(heading), -plate.thickness, -along * std::sin(heading)};
+    }
+
+    // Whether every path the view draws meets the back wall at the focus.
+    static bool drawsFocus(const std::vector<Polyline>& paths, const ScenePoint& focus, double thickness)
+    {
+        if (paths.empty())
+            return false;
+        for (const Polyline& path : paths) {
+            const std::optional<ScenePoint> wall = crossingAt(path, thickness);
+            if (!wall || distance(*wall, focus) >= 0.05)
+                return false;
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase() { WholeProgramTest::initTestCase(); }
     void cleanupTestCase() { WholeProgramTest::cleanupTestCase(); }
@@ -502,6 +537,70 @@ private slots:
                                         .arg(labelScales(shown.view).front()).arg(labels.front())));
             labels = labelScales(shown.view);
         }
+    }
+
+    // The law bar's three controls move one another and the drawn beam: the spin box's
+    // up arrow, a step of the slider from the keyboard, the play button's replay. After
+    // each, the spin box and the slider show the same law and the view draws that law's
+    // beam, where the plate's description puts it.
+    void lawBarControlsMoveTogether_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("spin box's up arrow") << QStringLiteral("arrow");
+        QTest::newRow("slider step") << QStringLiteral("slider");
+        QTest::newRow("play") << QStringLiteral("play");
+    }
+    void lawBarControlsMoveTogether()
+    {
+        QFETCH(QString, control);
+        const PlateSetup plate = PlateSetup::defaults(ScanType::Sectorial, true);
+        const std::vector<platetruth::Beam> beams = platetruth::beamsOf(plate);
+        QVERIFY(beams.size() >= 3);
+        const auto closing = qScopeGuard([] { closeAllWindows(); });
+        VorlanMainWindow* window = openRecording(runFile(QStringLiteral("sectorial"), "vldata"));
+        QVERIFY(window);
+        waitForViews(window, 4);
+        const Shown shown = showScanView(window);
+        QVERIFY(shown.view);
+        QCOMPARE(shown.frame->analysisBars().size(), 1);
+        hmi::app::AnalysisBar* bar = shown.frame->analysisBars().first();
+        QDoubleSpinBox* box = bar->spinBox();
+        QSlider* slider = bar->slider();
+        const int first = int(box->minimum());
+        QCOMPARE(slider->minimum(), first);
+        QCOMPARE(int(box->value()), first);
+        const std::vector<Polyline> before = settledPaths(shown.view, {});
+        QVERIFY(drawsFocus(before, focusOf(window, plate, beams.front()), plate.thickness));
+
+        if (control == QLatin1String("arrow")) {
+            QStyleOptionSpinBox option;
+            option.initFrom(box);
+            option.rect = box->rect();
+            option.subControls = QStyle::SC_All;
+            option.buttonSymbols = box->buttonSymbols();
+            option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+            option.frame = box->hasFrame();
+            const QRect up = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box);
+            QVERIFY(!up.isEmpty());
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, up.center());
+        } else if (control == QLatin1String("slider")) {
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key_Right);
+        } else {
+            QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(slider->value() != first, stepTimeoutMs);
+            QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+            QCOMPARE(bar->timerId(), int(hmi::app::AnalysisBar::noTimer));
+        }
+        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(slider->value() != first || int(box->value()) != first, stepTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(box->value()), slider->value(), stepTimeoutMs);
+        const int law = slider->value() - first;
+        QVERIFY2(law > 0 && law < int(beams.size()), qPrintable(QString::number(law)));
+        const std::vector<Polyline> after = settledPaths(shown.view, before);
+        keepPicture(shown.frame->item()->grabImage().toImage(), QStringLiteral("law-bar-%1").arg(control));
+        QVERIFY2(drawsFocus(after, focusOf(window, plate, beams[size_t(law)]), plate.thickness),
+                 qPrintable(QStringLiteral("the bar shows law %1, the view draws another").arg(law)));
     }
 };
 
