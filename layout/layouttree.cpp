@@ -88,18 +88,30 @@ void LayoutTreeBase::linkCursors(const HLayoutDoc& doc, const LayoutSheet& sheet
     hmi::param::ParamSysLocker locker;
     const QVector<LayoutCursorLink> links = doc.cursorLinks;
     for (const LayoutCursorLink& link : links) {
-        QString fileId = context.fileId;
-        if (fileId.isEmpty()) {
-            QString fileA;
-            QString fileB;
-            for (const LayoutItemRecord& item : sheet.items) {
-                for (const LayoutCursorRecord& cursor : item.cursors) {
-                    if (cursor.layoutId == link.cursorId)
+        // The document's links span all its sheets; a link whose cursors this sheet does not
+        // hold is made when the sheet that holds them is loaded.
+        bool holdsA = false;
+        bool holdsB = false;
+        QString fileA;
+        QString fileB;
+        for (const LayoutItemRecord& item : sheet.items) {
+            for (const auto* records : {&item.cursors, &item.annotations}) {
+                for (const LayoutCursorRecord& cursor : *records) {
+                    if (cursor.layoutId == link.cursorId) {
+                        holdsA = true;
                         fileA = item.fileId;
-                    if (cursor.layoutId == link.linkedCursorId)
+                    }
+                    if (cursor.layoutId == link.linkedCursorId) {
+                        holdsB = true;
                         fileB = item.fileId;
+                    }
                 }
             }
+        }
+        if (!holdsA || !holdsB)
+            continue;
+        QString fileId = context.fileId;
+        if (fileId.isEmpty()) {
             if (fileA.isEmpty() || fileB.isEmpty())
                 continue;
             if (fileA != fileB) {

@@ -471,8 +471,8 @@ private slots:
     }
 
     // Recorded links are made under the tree lock: a link across two files is logged and
-    // skipped, a point beyond the cursor's points is logged, and the links after a
-    // failed one are still made.
+    // skipped, a point beyond the cursor's points is logged, the links after a failed one
+    // are still made, and another sheet's link is left to that sheet.
     void cursorLinks_data()
     {
         QTest::addColumn<bool>("secondFile");
@@ -508,8 +508,11 @@ private slots:
         second.fileId = secondFile ? QStringLiteral("elsewhere") : fileId;
         second.cursors = {LayoutCursorRecord(1, 902)};
         sheet.items = {first, second};
-        // Metal path (style kind 4) links the points' path distances.
-        doc.cursorLinks = {LayoutCursorLink{901, 0, 902, pointB, 4}, LayoutCursorLink{901, 0, 903, 0, 4}};
+        // Metal path (style kind 4) links the points' path distances. The last link is
+        // another sheet's (its cursor 999 lies in no item of this one): it waits for that
+        // sheet, with nothing logged.
+        doc.cursorLinks = {LayoutCursorLink{901, 0, 902, pointB, 4}, LayoutCursorLink{901, 0, 903, 0, 4},
+                           LayoutCursorLink{903, 0, 999, 0, 4}};
         StLayoutContext context;
         if (contextFile)
             context.fileId = fileId;
@@ -520,6 +523,7 @@ private slots:
             QCOMPARE(errors.count("UUIDs don't match!"), errors.count('\n'));
         else
             QVERIFY2(errors.contains(logged), errors.constData());
+        QVERIFY2(!errors.contains("999"), errors.constData());
         ParamSysLocker locker;
         const bool abLinked = a->point(0)->pathDistance->chain().contains(b->point(0)->pathDistance);
         QCOMPARE(abLinked, logged.isEmpty());
