@@ -26,12 +26,12 @@ struct SheetWork
     std::map<QString, QString> published;
 };
 
-// A published value as text, numbers to a millionth so that a value read back from its
-// stored digits compares equal.
+// A published value as text, numbers to the six significant digits a stored coordinate
+// keeps, so that a value read back from its stored digits compares equal.
 QString valueText(const QVariant& value)
 {
     if (value.userType() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'f', 6);
+        return QString::number(value.toDouble(), 'g', 6);
     return value.toString();
 }
 
@@ -191,12 +191,12 @@ private slots:
         QVERIFY(duplicate && duplicate->isEnabled());
         duplicate->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(window->tabWidget()->count(), 2, stepTimeoutMs);
-        QList<SheetWork> saved = sheetsOf(window);
+        const QList<SheetWork> saved = sheetsOf(window);
         QCOMPARE(saved.size(), 2);
         for (const SheetWork& sheet : saved)
             QVERIFY2(sheet.cursors.size() == 2, qPrintable(sheet.cursors.join(QLatin1String(", "))));
 
-        // Saved, closed and opened again three times, nothing drifts.
+        // Saved, closed and opened again three times, nothing drifts from what was saved.
         for (int round = 1; round <= 3; ++round) {
             forgetBoxes();
             const QString sessionPath = folder.filePath(QStringLiteral("work-%1.vlsession").arg(round));
@@ -220,16 +220,8 @@ private slots:
             QCOMPARE(shown.size(), 2);
             for (int sheet = 0; sheet < 2; ++sheet) {
                 const QString drift = differences(saved[sheet], shown[sheet]);
-                // Known: a gate's ends read back from their stored place when the file
-                // opens stand some 0.016 mm of path earlier than where they were (a copy of
-                // the sheet made in the running program keeps them); read back once, they
-                // stay.
-                if (round == 1 && drift.startsWith(QLatin1String("Gate1_P0_S")))
-                    QEXPECT_FAIL("", "a new gate's ends move by a part of a sample when read back", Continue);
                 QVERIFY2(drift.isEmpty(), qPrintable(QStringLiteral("round %1, sheet %2: %3").arg(round).arg(sheet + 1).arg(drift)));
             }
-            if (round == 1)
-                saved = shown;
         }
     }
 

@@ -91,6 +91,9 @@ int recordIndexAtPoint(const double p[2], ScanValuesRecord& values)
     return t;
 }
 
+// The share of a step by which a point counts as standing on the next one.
+constexpr double stepReadBackSlack = 0.01;
+
 int stepIndexAtPoint(const double p[2], int k, ScanValuesRecord& values)
 {
     const QVector<IndexGeometryRecord>& records = refreshedGeometry(values);
@@ -104,7 +107,10 @@ int stepIndexAtPoint(const double p[2], int k, ScanValuesRecord& values)
     const double h = g0 + g1;
     if (h == 0.0)
         return 0;
-    const double step = values.intMember(ScanValuesRecord::StepCount).value() * g0 / h;
+    // A point stored on a step comes back from its stored digits a hair short of it (a
+    // coordinate keeps six): truncated, it would fall to the step below. A hundredth of a
+    // step is far more than that rounding and far less than any step a user means.
+    const double step = values.intMember(ScanValuesRecord::StepCount).value() * g0 / h + stepReadBackSlack;
     if (!std::isfinite(step) || step >= double(std::numeric_limits<int>::max()) || step <= -1.0)
         return -1;
     return int(step);

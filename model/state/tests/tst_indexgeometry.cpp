@@ -81,6 +81,10 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::newRow("start line") << 0.0 << 1 << 0;
         QTest::newRow("between") << 4.5 << 1 << 4;
+        // A point stored on a step and read back from its six digits stands on that step;
+        // one a tenth short of it is still on the step before.
+        QTest::newRow("a hair short of a step") << 4.0 - 1e-5 << 1 << 4;
+        QTest::newRow("a tenth short of a step") << 3.9 << 1 << 3;
         QTest::newRow("end line") << 10.0 << 2 << 10;
         QTest::newRow("record outside the geometry") << 4.5 << 3 << -1;
         QTest::newRow("negative record") << 4.5 << -1 << -1;
