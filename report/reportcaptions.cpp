@@ -270,7 +270,7 @@ QString ReportGenerator::measurementGroupTitle(const MeasurementDescriptor& desc
     QString reference;
     {
         ParamSysLocker locker;
-        own = cursor.label();
+        own = reportCursorName(cursor);
         reference = cursor.secondaryText();
     }
     const auto title = [](int index) { return QCoreApplication::translate(measurementContext, groupTitles[index]); };

@@ -194,7 +194,7 @@ ReportColumns ReportGenerator::cursorTableColumns(const QList<ViewEntry>& views)
             if (kind != valueGateKind && kind != pathGateKind && cursor.reportFlag.value() == 0)
                 continue;
             padColumns(columns);
-            columns[0].append(caption + QLatin1String(cursorNameSeparator) + cursor.label());
+            columns[0].append(caption + QLatin1String(cursorNameSeparator) + reportCursorName(cursor));
             CursorMeasurements* first = cursor.points->elementCount() > 0 ? cursor.point(0) : nullptr;
             // Value column k (0 to 3) is the table's column k + 1.
             const auto values = [&columns](int k) -> QStringList& { return columns[k + 1]; };

@@ -2,6 +2,7 @@
 // What the report's source files share and nobody else needs.
 
 #include "base/unitlabels.h"
+#include "model/state/cursornode.h"
 #include "param/leaf.h"
 #include "param/leafvaluetext.h"
 #include "param/valuetraits.h"
@@ -47,6 +48,13 @@ inline QRect reportTextRoom(const QRect& box)
 {
     const int inset = 2 + box.width() / 64;
     return box.adjusted(inset, 0, -inset, 0);
+}
+
+// A cursor's name as its views show it (its primary text), its node's label where it has none.
+inline QString reportCursorName(const hmi::model::CursorNode& cursor)
+{
+    const QString shown = cursor.primaryTextLeaf.value();
+    return shown.isEmpty() ? cursor.label() : shown;
 }
 
 // The node as a value leaf; null for anything else.

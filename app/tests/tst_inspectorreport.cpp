@@ -214,7 +214,8 @@ private slots:
                 {
                     hmi::param::ParamSysLocker locker;
                     hmi::model::CursorNode* node = list.at(i)->node();
-                    name = node && node->kindValue() != hmi::views2d::RectBoxKind ? node->label() : QString();
+                    // The cursor by the name its views show it by.
+                    name = node && node->kindValue() != hmi::views2d::RectBoxKind ? node->primaryTextLeaf.value() : QString();
                 }
                 if (name.isEmpty())
                     continue;

@@ -202,7 +202,9 @@ private slots:
         {
             ParamSysLocker locker;
             cursor->secondaryTextLeaf.setValue(QStringLiteral("Gate A"));
-            own = cursor->label();
+            // The cursor's own name is the one its views show, never its node's.
+            cursor->primaryTextLeaf.setValue(QStringLiteral("Gate1"));
+            own = QStringLiteral("Gate1");
         }
         const QString separator = hmi::report::reportText(hmi::report::CaptionSeparator);
         QCOMPARE(ReportGenerator::measurementGroupTitle({0, 0}, *cursor, true), QStringLiteral("Gate A (") + own + ')');

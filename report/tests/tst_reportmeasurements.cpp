@@ -294,7 +294,9 @@ private slots:
         QCOMPARE(table[0].size(), 1 + cells.size());
         const QString caption = generator.viewCaption(entry);
         for (int line = 0; line < cells.size(); ++line) {
-            QCOMPARE(table[0][line + 1], caption + QStringLiteral(" / ") + cursors[line]->label());
+            // The cursor by the name its views show.
+            QCOMPARE(table[0][line + 1], caption + QStringLiteral(" / ") + cursors[line]->primaryTextLeaf.value());
+            QVERIFY(!table[0][line + 1].endsWith(cursors[line]->objectName()));
             QStringList shown;
             for (int k = 1; k <= 4; ++k) {
                 const QString cell = table[k][line + 1];
@@ -446,8 +448,8 @@ private slots:
             QVERIFY(generator.generate(pdf));
         }
         const QString text = reporttest::pageText(pdf);
-        const QString pairTitle = a->objectName() + QStringLiteral(" - ") + b->objectName();
-        const int listed = text.indexOf(QStringLiteral(" / ") + a->objectName());
+        const QString pairTitle = a->primaryTextLeaf.value() + QStringLiteral(" - ") + b->primaryTextLeaf.value();
+        const int listed = text.indexOf(QStringLiteral(" / ") + a->primaryTextLeaf.value());
         const int pair = text.indexOf(pairTitle);
         QCOMPARE(listed >= 0, views);
         QCOMPARE(pair >= 0, views);
