@@ -111,16 +111,8 @@ private slots:
             int typeCode;
             const char* command;
         } additions[] = {{1, "cursor_gate"}, {0, "annotation_rectbox"}};
-        for (const auto& addition : additions) {
-            const ViewFrame frame = frameOf(addition.typeCode);
-            QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, QPoint(frame.widget->width() - 4, 4));
-            QCoreApplication::processEvents();
-            QAction* add = command(window, addition.command);
-            QVERIFY2(add && add->isEnabled(), addition.command);
-            add->trigger();
-            QTest::qWait(200);
-            settledPicture(frame);
-        }
+        for (const auto& addition : additions)
+            QVERIFY2(addByCommand(window, frameOf(addition.typeCode), addition.command), addition.command);
 
         // The report with the preferences' defaults: views, configuration details and
         // annotations; its options accepted, its file named.

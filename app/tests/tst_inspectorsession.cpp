@@ -175,16 +175,8 @@ private slots:
             int typeCode;
             const char* command;
         } additions[] = {{1, "cursor_gate"}, {0, "annotation_rectbox"}};
-        for (const auto& addition : additions) {
-            const ViewFrame frame = frameOf(addition.typeCode);
-            QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, QPoint(frame.widget->width() - 4, 4));
-            QCoreApplication::processEvents();
-            QAction* add = command(window, addition.command);
-            QVERIFY2(add && add->isEnabled(), addition.command);
-            add->trigger();
-            QTest::qWait(200);
-            settledPicture(frame);
-        }
+        for (const auto& addition : additions)
+            QVERIFY2(addByCommand(window, frameOf(addition.typeCode), addition.command), addition.command);
 
         // The sheet duplicated with the window's command.
         QAction* duplicate = command(window, "layout_copyTabSheet");
@@ -257,26 +249,10 @@ private slots:
         waitForViews(window, 4);
         if (work) {
             const ViewFrame ascan = *std::find_if(frames.cbegin(), frames.cend(), [](const ViewFrame& f) { return f.typeCode == 1; });
-            QTest::mouseClick(ascan.widget, Qt::LeftButton, Qt::NoModifier, QPoint(ascan.widget->width() - 4, 4));
-            QCoreApplication::processEvents();
-            command(window, "cursor_gate")->trigger();
-            QTest::qWait(200);
-            settledPicture(ascan);
+            QVERIFY(addByCommand(window, ascan, "cursor_gate"));
         }
         if (saved) {
-            QTimer answering;
-            answering.setInterval(50);
-            connect(&answering, &QTimer::timeout, this, [] {
-                if (auto* files = qobject_cast<hmi::app::SaveFilesDialog*>(QApplication::activeModalWidget()))
-                    if (files->isVisible())
-                        files->saveClicked();
-            });
-            answering.start();
-            const QString session = folder.filePath(QStringLiteral("work.vlsession"));
-            answerFileDialogs({session});
-            command(window, "file_saveSession")->trigger();
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session), stepTimeoutMs);
-            answering.stop();
+            QVERIFY(saveSession(window, folder.filePath(QStringLiteral("work.vlsession"))));
             waitForViews(window, 4);
         }
         forgetBoxes();

@@ -548,15 +548,14 @@ public:
         return nullptr;
     }
 
-    // Saves the session with the window's command (its question which files to save
-    // answered with Save, as the list offers them), closes the windows and opens the
-    // session again: the window that shows its sheet once it has count views, or null.
-    VorlanMainWindow* roundTripSession(VorlanMainWindow* window, const QString& session, int count)
+    // Saves the session with the window's command, its question which files to save
+    // answered with Save as the list offers them; false when no session file came of it.
+    bool saveSession(VorlanMainWindow* window, const QString& session)
     {
         answerFileDialogs({session});
         QAction* save = command(window, "file_saveSession");
         if (!save)
-            return nullptr;
+            return false;
         QTimer answering;
         answering.setInterval(50);
         connect(&answering, &QTimer::timeout, this, [] {
@@ -570,10 +569,17 @@ public:
         while (!QFile::exists(session) && !saving.hasExpired())
             QTest::qWait(50);
         answering.stop();
-        if (!QFile::exists(session)) {
+        if (!QFile::exists(session))
             qWarning().noquote() << "the session was not saved:" << boxes().join(QLatin1Char('\n'));
+        return QFile::exists(session);
+    }
+
+    // Saves the session (saveSession), closes the windows and opens the session again:
+    // the window that shows its sheet once it has count views, or null.
+    VorlanMainWindow* roundTripSession(VorlanMainWindow* window, const QString& session, int count)
+    {
+        if (!saveSession(window, session))
             return nullptr;
-        }
         closeAllWindows();
         hmi::app::VorlanMainWindowContainer::instance()->createMainWindow(QString());
         if (mainWindows().isEmpty())
@@ -600,6 +606,22 @@ public:
         if (!showing())
             qWarning().noquote() << "the session did not come back:" << boxes().join(QLatin1Char('\n'));
         return showing();
+    }
+
+    // Makes a cursor with the window's command of that name on the view's pane, made
+    // current with a click in its corner, as a user does; false when the command is not
+    // there or not enabled.
+    static bool addByCommand(VorlanMainWindow* window, const ViewFrame& frame, const char* name)
+    {
+        QTest::mouseClick(frame.widget, Qt::LeftButton, Qt::NoModifier, QPoint(frame.widget->width() - 4, 4));
+        QCoreApplication::processEvents();
+        QAction* add = command(window, name);
+        if (!add || !add->isEnabled())
+            return false;
+        add->trigger();
+        QTest::qWait(200);
+        settledPicture(frame);
+        return true;
     }
 
     // Closes every window without questions, as the end of a run does.

@@ -166,6 +166,17 @@ void AnnotationValueLeaf::fromXml(const QDomElement& element)
 
 // --- the extents and the area --------------------------------------------------------------------
 
+namespace {
+
+// Whether the box is drawn along the scan axis (a y-axis style, the plan views').
+bool drawnAlongScan(const CursorNode& cursor)
+{
+    const auto alongScan = [](const StyleHandle& style) { return style.kind() == int(StyleKind::YAxis); };
+    return alongScan(cursor.styles.first) || alongScan(cursor.styles.second);
+}
+
+} // namespace
+
 hmi::param::ValueLeaf<double>* annotationCornerLeaf(const CursorNode& cursor, int corner, int axis)
 {
     if (corner < 0 || corner >= cursor.points->elementCount() || axis < 0 || axis > 2)
@@ -176,8 +187,7 @@ hmi::param::ValueLeaf<double>* annotationCornerLeaf(const CursorNode& cursor, in
     // A box drawn along the scan axis (a y-axis style, the plan views') keeps its corners'
     // scan positions in their view y: a point placed on such a view leaves its scan
     // point's y at 0, which would give the box no length along the scan.
-    const auto alongScan = [](const StyleHandle& style) { return style.kind() == int(StyleKind::YAxis); };
-    if (axis == 1 && (alongScan(cursor.styles.first) || alongScan(cursor.styles.second)))
+    if (axis == 1 && drawnAlongScan(cursor))
         return point->pointY;
     return dynamic_cast<hmi::param::ValueLeaf<double>*>(point->scanPoint->source(axis));
 }
@@ -192,10 +202,8 @@ hmi::param::ValueLeaf<double>* extentCornerLeaf(const CursorNode& cursor, int co
 {
     // A plan view's box keeps its scan positions in the view y, which the corners' own
     // lookup already reads.
-    const auto alongScan = [](const StyleHandle& style) { return style.kind() == int(StyleKind::YAxis); };
     if (const auto* box = dynamic_cast<const AnnotationCursorNode*>(&cursor);
-        box && corner >= 0 && corner < cursor.points->elementCount() && !alongScan(cursor.styles.first)
-        && !alongScan(cursor.styles.second)) {
+        box && corner >= 0 && corner < cursor.points->elementCount() && !drawnAlongScan(cursor)) {
         const StyleHandle* style = axis == box->horizontalAxis.value() ? &cursor.styles.first
                                    : axis == box->verticalAxis.value() ? &cursor.styles.second
                                                                         : nullptr;
